@@ -1,0 +1,63 @@
+#include "server.h"
+
+#include "assets.h"
+#include "embedded.h"
+#include "response.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t REQUEST_SIZE = 4096;
+constexpr std::size_t TARGET_SIZE = 512;
+
+bool starts(const char *text, const char *prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+[[noreturn]] void accept_loop(socket_t listener) {
+    for (;;) {
+        const socket_t conn = net_accept(listener);
+        if (conn == INVALID_SOCK) {
+            continue;
+        }
+        handle_request(conn);
+    }
+}
+
+} // namespace
+
+void answer_request(socket_t conn, const char *request) {
+    // The method is never looked at; the second word is the target, cut at 511 bytes.
+    char request_target[TARGET_SIZE] = {};
+    // NOLINTNEXTLINE(cert-err34-c): a failed scan leaves the target empty, which serves the page.
+    std::sscanf(request, "%*s %511s", request_target);
+    if (starts(request_target, "/skins/")) {
+        skin_route(conn, request_target + std::strlen("/skins/"));
+    } else if (starts(request_target, "/library/")) {
+        library_route(conn, request_target + std::strlen("/library/"));
+    } else {
+        reply(conn, "text/html; charset=utf-8", PLAYER_HTML, PLAYER_HTML_LEN);
+    }
+}
+
+void handle_request(socket_t conn) {
+    char request[REQUEST_SIZE] = {};
+    net_set_receive_timeout(conn, IDLE_LIMIT_MS);
+    // Only the first piece is read; a silent or failed connection counts as an empty request.
+    net_recv(conn, request, REQUEST_SIZE - 1);
+    answer_request(conn, request);
+    net_close(conn);
+}
+
+void serve_forever(socket_t listener) {
+    std::vector<std::thread> pool;
+    pool.reserve(SERVING_THREADS - 1);
+    for (int i = 1; i < SERVING_THREADS; ++i) {
+        pool.emplace_back(accept_loop, listener);
+    }
+    accept_loop(listener);
+}

@@ -1,0 +1,24 @@
+// The request loop: connections accepted, read once, routed, answered and closed.
+#pragma once
+
+#include "platform.h"
+
+#include <cstddef>
+
+// How long a connection may stay silent before it is answered as an empty request.
+inline constexpr int IDLE_LIMIT_MS = 2000;
+
+// Threads accepting on the one listener. Each connection holds its thread until its answer is
+// sent, and a browser holds a track connection open while the media element is paused, so the
+// pool leaves room for several players' worth of open tracks (a browser keeps at most six
+// connections to one host) besides the page and skin requests.
+inline constexpr int SERVING_THREADS = 32;
+
+// Routes one request, given as the bytes of its first receive (NUL-terminated), and answers it.
+void answer_request(socket_t conn, const char *request);
+
+// Reads, routes, answers and closes one connection.
+void handle_request(socket_t conn);
+
+// Serves the listener with SERVING_THREADS threads; never returns.
+[[noreturn]] void serve_forever(socket_t listener);
