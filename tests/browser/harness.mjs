@@ -1,0 +1,215 @@
+// Shared set-up for the browser tests: media fixtures, the real program on a loopback port,
+// headless Chromium, and per-test pages that fail the test on any uncaught page error.
+import { after, afterEach, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdir } from 'node:fs/promises';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { chromium } from 'playwright-core';
+
+const run = promisify(execFile);
+const REPO_ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const PLAYER_BIN = path.resolve(REPO_ROOT, process.env.PLAYER_BIN || 'build/player-148-corvelle');
+const SERVER_LIFETIME_SECS = 600; // an orphaned server still ends by itself
+const CHROMIUM_FLAGS = [
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+  // Nothing but loopback resolves: the program's redirects to the remote origin fail at once,
+  // and the remote copies the page asks for itself are answered by page.route.
+  '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+];
+
+export const PLAYLIST = [
+  'corvelle-heart-novatone-all-stars.mp3',
+  'fasola-solfege-guide-corvelle-avenue.mp3',
+  'fasola-square-the-corvelle-club.mp3',
+  'shape-note-singing-corvelle-sisters.mp3',
+  'encore-corvelle-novatone.mp3',
+  'next-player-corvelle-radio.mp3',
+];
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try { accessSync(candidate, constants.X_OK); return candidate; } catch { /* keep looking */ }
+    }
+  }
+  return null;
+}
+
+// A sine tone as a real MP3 file.
+function makeTone(file, { freq, seconds }) {
+  return run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=frequency=${freq}:duration=${seconds}:sample_rate=44100`,
+    '-ac', '1', '-b:a', '32k', '-y', file]);
+}
+
+// A flat-colour real JPEG photo.
+function makePhoto(file, colour) {
+  return run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${colour}:s=320x200`, '-frames:v', '1', '-y', file]);
+}
+
+// Writes {name: spec} into dir: 'corrupt' gives undecodable bytes, anything else goes to make.
+async function writeMedia(dir, entries, make) {
+  await mkdir(dir, { recursive: true });
+  await Promise.all(Object.entries(entries).map(([name, spec]) => {
+    const file = path.join(dir, name);
+    if (spec === 'corrupt') { writeFileSync(file, 'these bytes are no media file\n'.repeat(40)); return null; }
+    return make(file, spec);
+  }));
+  return dir;
+}
+
+// tracks: {file: {freq, seconds} | 'corrupt'}; skins: {name: colour | 'corrupt'}.
+// Returns the folders plus a working folder whose relative search paths lead nowhere.
+export async function makeFixtures({ tracks = {}, skins = {} }) {
+  const root = mkdtempSync(path.join(os.tmpdir(), 'corvelle-browser-'));
+  const skinFiles = Object.fromEntries(Object.entries(skins).map(([name, spec]) => [name + '.jpg', spec]));
+  return {
+    root,
+    libraryDir: await writeMedia(path.join(root, 'library'), tracks, makeTone),
+    skinsDir: await writeMedia(path.join(root, 'skins'), skinFiles, makePhoto),
+    workDir: await writeMedia(path.join(root, 'run', 'here'), {}, null),
+    remove: () => rmSync(root, { recursive: true, force: true }),
+  };
+}
+
+// Writes one extra tone outside the served folders (a file the user picks from disk).
+export async function makeLocalTone(fixtures, name, tone) {
+  const dir = await writeMedia(path.join(fixtures.root, 'picked'), { [name]: tone }, makeTone);
+  return path.join(dir, name);
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts the program once and resolves with its announced address, or rejects with what it printed.
+function launchPlayer(port, fixtures, args) {
+  const child = spawn('timeout', ['-k', '5', String(SERVER_LIFETIME_SECS), PLAYER_BIN, '--port', String(port), ...args], {
+    cwd: fixtures.workDir,
+    env: { ...process.env, BROWSER: 'none', MP3_SKINS_DIR: fixtures.skinsDir, MP3_LIBRARY_DIR: fixtures.libraryDir },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => { child.kill(); reject(new Error('no start-up line within 10 s:\n' + output)); }, 10000);
+    const onData = chunk => {
+      output += chunk;
+      const line = output.match(/^player-148-corvelle playing at (http:\/\/127\.0\.0\.1:\d+\/\S*) \(Ctrl-C to stop\)$/m);
+      if (!line) return;
+      clearTimeout(timer);
+      resolve({ child, startUrl: line[1], origin: `http://127.0.0.1:${port}` });
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', chunk => { output += chunk; });
+    child.once('exit', code => { clearTimeout(timer); reject(new Error(`player exited with ${code}:\n${output}`)); });
+  });
+}
+
+// The program on a free loopback port; a lost race for the port is retried with another.
+export async function startPlayer(fixtures, args = []) {
+  try { accessSync(PLAYER_BIN, constants.X_OK); } catch {
+    throw new Error(`${PLAYER_BIN} not found: build it (cmake -S . -B build && cmake --build build) or set PLAYER_BIN`);
+  }
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const player = await launchPlayer(await freePort(), fixtures, args);
+      const stop = () => player.child.kill();
+      process.once('exit', stop);
+      return { ...player, stop };
+    } catch (err) {
+      if (attempt === 3) throw err;
+    }
+  }
+}
+
+export function launchChromium({ autoplay = false } = {}) {
+  const executablePath = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
+  if (!executablePath) throw new Error('chromium not found on PATH (apt-get install -y chromium) or in CHROMIUM');
+  const args = autoplay ? [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'] : CHROMIUM_FLAGS;
+  return chromium.launch({ executablePath, headless: true, args });
+}
+
+// The remote origin the page was built with, read from the served page itself.
+async function readRemoteOrigin(origin) {
+  const html = await (await fetch(origin + '/')).text();
+  const found = html.match(/const REMOTE_BASE_URL = '([^']+)'/);
+  assert.ok(found, 'served page names its remote origin');
+  return found[1];
+}
+
+// Registers the hooks of one test file: fixtures and program before, everything stopped after,
+// and after each test its pages closed and its uncaught page errors reported as a failure.
+export function useHarness({ tracks, skins, autoplay = false, playerArgs = [] } = {}) {
+  const h = { contexts: [], errors: [] };
+
+  before(async () => {
+    h.fixtures = await makeFixtures({ tracks, skins });
+    h.player = await startPlayer(h.fixtures, playerArgs);
+    h.remote = await readRemoteOrigin(h.player.origin);
+    h.browser = await launchChromium({ autoplay });
+  });
+
+  afterEach(async () => {
+    const contexts = h.contexts.splice(0);
+    const errors = h.errors.splice(0);
+    await Promise.all(contexts.map(c => c.close()));
+    assert.deepEqual(errors, [], 'uncaught page errors');
+  });
+
+  after(async () => {
+    await h.browser?.close();
+    h.player?.stop();
+    h.fixtures?.remove();
+  });
+
+  // A fresh browser context (own storage) with one page; nothing leaves loopback.
+  h.newPage = async ({ viewport = { width: 1280, height: 900 }, javaScriptEnabled = true } = {}) => {
+    const context = await h.browser.newContext({ viewport, javaScriptEnabled });
+    context.setDefaultTimeout(10000);
+    h.contexts.push(context);
+    await context.route(url => url.hostname !== '127.0.0.1', route => route.abort());
+    const page = await context.newPage();
+    page.on('pageerror', err => h.errors.push(String(err)));
+    return page;
+  };
+
+  // newPage, then load the program's page at pathAndQuery.
+  h.open = async (pathAndQuery = '/', options) => {
+    const page = await h.newPage(options);
+    await page.goto(h.player.origin + pathAndQuery);
+    return page;
+  };
+
+  // Answers the remote origin on page: paths in files get that file, every other path fails.
+  // Returns the list of remote paths asked for, in order.
+  h.serveRemote = async (page, files = {}) => {
+    const asked = [];
+    await page.route(h.remote + '/**', route => {
+      const remotePath = new URL(route.request().url()).pathname;
+      asked.push(remotePath);
+      const file = files[remotePath];
+      if (!file) return route.abort();
+      const type = remotePath.endsWith('.jpg') ? 'image/jpeg' : 'audio/mpeg';
+      return route.fulfill({ path: file, headers: { 'content-type': type, 'access-control-allow-origin': '*' } });
+    });
+    return asked;
+  };
+
+  return h;
+}
