@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const run = promisify(execFile);
@@ -67,15 +68,26 @@ async function writeMedia(dir, entries, make) {
   return dir;
 }
 
-// tracks: {file: {freq, seconds} | 'corrupt'}; skins: {name: colour | 'corrupt'}.
-// Returns the folders plus a working folder whose relative search paths lead nowhere.
-export async function makeFixtures({ tracks = {}, skins = {} }) {
+const jpgNames = skins => Object.fromEntries(Object.entries(skins).map(([name, spec]) => [name + '.jpg', spec]));
+
+// tracks: {file: {freq, seconds} | 'corrupt'}; skins: {name: colour | 'corrupt'}; remoteTracks and
+// remoteSkins alike, for the copies the remote origin answers with (see serveRemote).
+// Returns the folders plus a working folder whose relative search paths lead nowhere, and
+// remoteFiles: {remote path: local file}.
+export async function makeFixtures({ tracks = {}, skins = {}, remoteTracks = {}, remoteSkins = {} }) {
   const root = mkdtempSync(path.join(os.tmpdir(), 'corvelle-browser-'));
-  const skinFiles = Object.fromEntries(Object.entries(skins).map(([name, spec]) => [name + '.jpg', spec]));
+  const remoteDir = path.join(root, 'remote');
+  await writeMedia(path.join(remoteDir, 'library'), remoteTracks, makeTone);
+  await writeMedia(path.join(remoteDir, 'skins'), jpgNames(remoteSkins), makePhoto);
+  const remoteFiles = Object.fromEntries([
+    ...Object.keys(remoteTracks).map(file => ['/library/' + file, path.join(remoteDir, 'library', file)]),
+    ...Object.keys(remoteSkins).map(name => [`/skins/${name}.jpg`, path.join(remoteDir, 'skins', name + '.jpg')]),
+  ]);
   return {
     root,
+    remoteFiles,
     libraryDir: await writeMedia(path.join(root, 'library'), tracks, makeTone),
-    skinsDir: await writeMedia(path.join(root, 'skins'), skinFiles, makePhoto),
+    skinsDir: await writeMedia(path.join(root, 'skins'), jpgNames(skins), makePhoto),
     workDir: await writeMedia(path.join(root, 'run', 'here'), {}, null),
     remove: () => rmSync(root, { recursive: true, force: true }),
   };
@@ -155,11 +167,11 @@ async function readRemoteOrigin(origin) {
 
 // Registers the hooks of one test file: fixtures and program before, everything stopped after,
 // and after each test its pages closed and its uncaught page errors reported as a failure.
-export function useHarness({ tracks, skins, autoplay = false, playerArgs = [] } = {}) {
+export function useHarness({ tracks, skins, remoteTracks, remoteSkins, autoplay = false, playerArgs = [] } = {}) {
   const h = { contexts: [], errors: [] };
 
   before(async () => {
-    h.fixtures = await makeFixtures({ tracks, skins });
+    h.fixtures = await makeFixtures({ tracks, skins, remoteTracks, remoteSkins });
     h.player = await startPlayer(h.fixtures, playerArgs);
     h.remote = await readRemoteOrigin(h.player.origin);
     h.browser = await launchChromium({ autoplay });
@@ -197,8 +209,8 @@ export function useHarness({ tracks, skins, autoplay = false, playerArgs = [] } 
   };
 
   // Answers the remote origin on page: paths in files get that file, every other path fails.
-  // Returns the list of remote paths asked for, in order.
-  h.serveRemote = async (page, files = {}) => {
+  // files defaults to every remote fixture. Returns the list of remote paths asked for, in order.
+  h.serveRemote = async (page, files = h.fixtures.remoteFiles) => {
     const asked = [];
     await page.route(h.remote + '/**', route => {
       const remotePath = new URL(route.request().url()).pathname;
@@ -212,4 +224,61 @@ export function useHarness({ tracks, skins, autoplay = false, playerArgs = [] } 
   };
 
   return h;
+}
+
+// Polls fn (a page function) until it returns a truthy value; resolves with that value.
+export async function until(page, fn, arg, { timeout = 8000, what = 'condition' } = {}) {
+  const handle = await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(err => {
+    throw new Error(`timed out waiting for ${what}: ${err.message.split('\n')[0]}`);
+  });
+  return handle.jsonValue();
+}
+
+// The RGB colour of one CSS pixel of what the page shows, read from a real screenshot.
+export async function shownColour(page, x, y) {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' });
+  const [r, g, b] = decodePng(png).pixels.slice(0, 3);
+  return [r, g, b];
+}
+
+// A minimal decoder for the 8-bit, non-interlaced RGB/RGBA PNGs that Chromium writes.
+export function decodePng(buf) {
+  assert.equal(buf.toString('latin1', 1, 4), 'PNG');
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const type = buf.toString('latin1', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'bit depth 8');
+      assert.equal(data[12], 0, 'not interlaced');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(channels, 'RGB or RGBA');
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 255;
+    }
+  }
+  return { width, height, channels, pixels };
 }

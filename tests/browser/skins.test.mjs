@@ -1,0 +1,287 @@
+// The skin layer: the starting skin, storage per path, the photo base, the remote fallback,
+// the picker, and loads that finish out of order.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { shownColour, sleep, until, useHarness } from './harness.mjs';
+
+// Flat colours, so what the header shows tells which photo lies behind it.
+const h = useHarness({
+  skins: { 'wood-01': '#ff0000', 'brick-01': '#00ff00', 'plants-01': '#0000ff', 'glass-01': 'corrupt' },
+  remoteSkins: { 'glass-01': '#ffff00', 'water-01': '#ff00ff' },
+});
+
+function skinState(page) {
+  return page.evaluate(() => ({
+    skin: document.body.dataset.skin ?? null,
+    picked: document.getElementById('skin-select')?.value ?? null,
+    image: document.documentElement.style.getPropertyValue('--skin-img'),
+    stored: localStorage.getItem('mp3-skin:' + location.pathname),
+    search: location.search,
+  }));
+}
+
+// Resolves once the first photo load of the page has finished, one way or the other.
+const photoSettled = page => until(page, () => document.body.dataset.skin, undefined, { what: 'a photo load' });
+
+// Opens pathAndQuery in a fresh context whose storage for that path holds stored (if given).
+async function openWithStored(pathAndQuery, stored) {
+  const page = await h.newPage();
+  if (stored !== undefined) {
+    const pagePath = new URL(pathAndQuery, 'http://x').pathname;
+    await page.addInitScript(([key, value]) => {
+      if (!sessionStorage.getItem('seeded')) { localStorage.setItem(key, value); sessionStorage.setItem('seeded', '1'); }
+    }, ['mp3-skin:' + pagePath, stored]);
+  }
+  await page.goto(h.player.origin + pathAndQuery);
+  await photoSettled(page);
+  return page;
+}
+
+// The header's colour a little inside its left edge, over the photo.
+const headerColour = async page => {
+  const box = await page.locator('header').boundingBox();
+  return shownColour(page, box.x + 12, box.y + box.height - 8);
+};
+const dominant = ([r, g, b]) => (r > g + 40 && r > b + 40 ? 'red' : g > r + 40 && g > b + 40 ? 'green'
+  : b > r + 40 && b > g + 40 ? 'blue' : r > b + 40 && g > b + 40 ? 'yellow' : r > g + 40 && b > g + 40 ? 'magenta'
+  : Math.max(r, g, b) < 60 ? 'dark' : 'other');
+
+const STARTS = [
+  { query: '?demo&theme=nord&skin=wood-01', stored: undefined, skin: 'wood-01', search: '?theme=nord&demo' },
+  { query: '?theme=nord&skin=brick-01', stored: 'wood-01', skin: 'brick-01', search: '?theme=nord' },
+  { query: '?skin=bogus', stored: 'wood-01', skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+  { query: '?skin=Wood-01', stored: undefined, skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+  { query: "?skin=wood-01')%3Bbackground%3Aurl('x", stored: undefined, skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+  { query: '?skin=', stored: 'brick-01', skin: 'brick-01', search: '?theme=catppuccin-latte' },
+  { query: '', stored: 'plants-01', skin: 'plants-01', search: '?theme=catppuccin-latte' },
+  { query: '', stored: 'bogus', skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+  { query: '', stored: '', skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+  { query: '', stored: undefined, skin: 'carbon-03', search: '?theme=catppuccin-latte' },
+];
+
+for (const { query, stored, skin, search } of STARTS) {
+  test(`opened with "${query}" and ${stored === undefined ? 'nothing' : JSON.stringify(stored)} stored, the page starts with ${skin}`, async () => {
+    const page = await openWithStored('/' + query, stored);
+    assert.deepEqual(await skinState(page),
+      { skin, picked: skin, image: `url('skins/${skin}.jpg')`, stored: skin, search });
+  });
+}
+
+const COLOURS = [
+  { skin: 'wood-01', colour: 'red' },
+  { skin: 'brick-01', colour: 'green' },
+  { skin: 'plants-01', colour: 'blue' },
+  { skin: 'carbon-03', colour: 'dark' },
+];
+
+for (const { skin, colour } of COLOURS) {
+  test(`${skin} is the photo behind the header and the main area (${colour} under the dark veil)`, async () => {
+    const page = await openWithStored('/?skin=' + skin);
+    assert.equal(dominant(await headerColour(page)), colour);
+    const main = await page.locator('main').boundingBox();
+    assert.equal(dominant(await shownColour(page, main.x + 8, main.y + 8)), colour);
+  });
+}
+
+test('a reload keeps the skin of the address as loaded, then the one picked last', async () => {
+  const page = await openWithStored('/?demo&theme=nord&skin=wood-01');
+  await page.reload();
+  await photoSettled(page);
+  assert.deepEqual(await skinState(page),
+    { skin: 'wood-01', picked: 'wood-01', image: "url('skins/wood-01.jpg')", stored: 'wood-01', search: '?theme=nord&demo' });
+  await page.selectOption('#skin-select', 'brick-01');
+  await until(page, () => document.body.dataset.skin === 'brick-01');
+  await page.reload();
+  await photoSettled(page);
+  assert.equal((await skinState(page)).skin, 'brick-01');
+  assert.equal(dominant(await headerColour(page)), 'green');
+});
+
+// Relative photo folders by page path, and what the browser then asks the program for.
+const BASES = [
+  { path: '/', image: "url('skins/carbon-03.jpg')", asked: '/skins/carbon-03.jpg' },
+  { path: '/player-x/index.html', image: "url('../skins/carbon-03.jpg')", asked: '/skins/carbon-03.jpg' },
+  { path: '/player-x/', image: "url('../skins/carbon-03.jpg')", asked: '/skins/carbon-03.jpg' },
+  { path: '/index.html', image: "url('../skins/carbon-03.jpg')", asked: '/skins/carbon-03.jpg' },
+  { path: '/demo', image: "url('skins/carbon-03.jpg')", asked: '/skins/carbon-03.jpg' },
+  // skins/ below a folder reaches no skin route: the program answers with the page, the photo
+  // fails to decode, and the remote copy is used.
+  { path: '/music/demo', image: "url('__REMOTE__/skins/carbon-03.jpg')", asked: '/music/skins/carbon-03.jpg' },
+];
+
+for (const { path, image, asked } of BASES) {
+  test(`from ${path} the photo is requested as ${asked} and stored under mp3-skin:${path}`, async () => {
+    const page = await h.newPage();
+    const photos = [];
+    page.on('request', req => { if (req.url().includes('carbon-03')) photos.push(req.url()); });
+    await page.goto(h.player.origin + path);
+    await photoSettled(page);
+    assert.equal(photos[0], h.player.origin + asked);
+    const state = await skinState(page);
+    assert.deepEqual([state.skin, state.image, state.stored], ['carbon-03', image.replace('__REMOTE__', h.remote), 'carbon-03']);
+  });
+}
+
+test('a local photo that fails to decode is replaced by the remote copy, and the picker keeps it chosen', async () => {
+  const page = await h.newPage();
+  const asked = await h.serveRemote(page);
+  await page.goto(h.player.origin + '/?skin=glass-01');
+  await photoSettled(page);
+  assert.deepEqual(await skinState(page), { skin: 'glass-01', picked: 'glass-01',
+    image: `url('${h.remote}/skins/glass-01.jpg')`, stored: 'glass-01', search: '?theme=catppuccin-latte' });
+  await sleep(200);
+  assert.deepEqual(asked, ['/skins/glass-01.jpg']);
+  assert.equal(dominant(await headerColour(page)), 'yellow');
+});
+
+test('mp3ApplySkin with a failing local photo shows the remote one while the picker keeps its value', async () => {
+  const page = await h.newPage();
+  await h.serveRemote(page);
+  await page.goto(h.player.origin + '/?skin=wood-01');
+  await photoSettled(page);
+  await page.evaluate(() => window.mp3ApplySkin('glass-01'));
+  await until(page, () => document.body.dataset.skin === 'glass-01');
+  assert.deepEqual(await skinState(page), { skin: 'glass-01', picked: 'wood-01',
+    image: `url('${h.remote}/skins/glass-01.jpg')`, stored: 'glass-01', search: '?theme=catppuccin-latte' });
+  await sleep(200);
+  assert.equal(dominant(await headerColour(page)), 'yellow');
+});
+
+test('when the remote copy fails too, only the dark veil shows', async () => {
+  const page = await h.newPage();
+  await h.serveRemote(page, {});
+  await page.goto(h.player.origin + '/?skin=glass-01');
+  await photoSettled(page);
+  assert.equal((await skinState(page)).image, `url('${h.remote}/skins/glass-01.jpg')`);
+  await sleep(200);
+  // The veil over the header's own --soft colour (white in catppuccin-latte) and over the dark body.
+  const header = await headerColour(page);
+  assert.ok(Math.max(...header) - Math.min(...header) < 8, `a grey header, got ${header}`);
+  const main = await page.locator('main').boundingBox();
+  assert.equal(dominant(await shownColour(page, main.x + 8, main.y + 8)), 'dark');
+});
+
+// Offline, the program's redirect leads nowhere (the browser resolves no other host, and a
+// redirected request is out of page.route's reach), so the page's own remote fallback answers.
+test('a photo missing on disk: the redirect fails offline, and the remote copy is asked for by the page', async () => {
+  const page = await h.newPage();
+  const asked = await h.serveRemote(page);
+  const photos = [];
+  page.on('response', res => { if (res.url().includes('/skins/water-01')) photos.push([new URL(res.url()).pathname, res.status()]); });
+  await page.goto(h.player.origin + '/?skin=water-01');
+  await photoSettled(page);
+  assert.deepEqual(photos[0], ['/skins/water-01.jpg', 302]);
+  assert.deepEqual(asked, ['/skins/water-01.jpg']);
+  assert.deepEqual(await skinState(page), { skin: 'water-01', picked: 'water-01',
+    image: `url('${h.remote}/skins/water-01.jpg')`, stored: 'water-01', search: '?theme=catppuccin-latte' });
+  await sleep(200);
+  assert.equal(dominant(await headerColour(page)), 'magenta');
+});
+
+test('mp3ApplySkin with a name outside the list applies carbon-03; MP3_SKINS is the catalogue', async () => {
+  const page = await openWithStored('/?skin=wood-01');
+  await page.evaluate(() => window.mp3ApplySkin('nope'));
+  await until(page, () => document.body.dataset.skin === 'carbon-03');
+  const state = await skinState(page);
+  assert.deepEqual([state.image, state.stored, state.picked], ["url('skins/carbon-03.jpg')", 'carbon-03', 'carbon-03']);
+  const skins = await page.evaluate(() => window.MP3_SKINS);
+  assert.equal(skins.length, 100);
+  assert.deepEqual([skins[0], skins[5], skins[47], skins[99]], ['cement-01', 'rust-01', 'carbon-03', 'bark-05']);
+});
+
+test('two quick picks: the first photo finishing last stays shown and picked, storage holds the second', async () => {
+  const page = await openWithStored('/');
+  let releaseWood;
+  const woodHeld = new Promise(resolve => { releaseWood = resolve; });
+  await page.route(h.player.origin + '/skins/wood-01.jpg', async route => { await woodHeld; await route.continue(); });
+  await page.selectOption('#skin-select', 'wood-01');
+  await page.selectOption('#skin-select', 'brick-01');
+  await until(page, () => document.body.dataset.skin === 'brick-01');
+  releaseWood();
+  await until(page, () => document.body.dataset.skin === 'wood-01', undefined, { what: 'the late wood-01 load' });
+  assert.deepEqual(await skinState(page), { skin: 'wood-01', picked: 'wood-01',
+    image: "url('skins/wood-01.jpg')", stored: 'brick-01', search: '?theme=catppuccin-latte' });
+  await sleep(200);
+  assert.equal(dominant(await headerColour(page)), 'red');
+});
+
+test('until the first photo has loaded, header and main show no background image at all', async () => {
+  const page = await h.newPage();
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  await page.route(h.player.origin + '/skins/wood-01.jpg', async route => { await held; await route.continue(); });
+  await page.goto(h.player.origin + '/?skin=wood-01', { waitUntil: 'domcontentloaded' });
+  const before = await page.evaluate(() => ({
+    image: document.documentElement.style.getPropertyValue('--skin-img'),
+    header: getComputedStyle(document.querySelector('header')).backgroundImage,
+    main: getComputedStyle(document.querySelector('main')).backgroundImage,
+    skin: document.body.dataset.skin ?? null,
+  }));
+  assert.deepEqual(before, { image: '', header: 'none', main: 'none', skin: null });
+  release();
+  await photoSettled(page);
+  const header = await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundImage);
+  assert.match(header, /^linear-gradient\(rgba\(8, 10, 14, 0\.52\), rgba\(8, 10, 14, 0\.64\)\), url\(".*\/skins\/wood-01\.jpg"\)$/);
+});
+
+test('the picker: a fixed box, last in the body, with its label and the 100 skins', async () => {
+  const page = await openWithStored('/?skin=brick-01');
+  const picker = await page.evaluate(() => {
+    const box = document.getElementById('skin-picker');
+    const select = document.getElementById('skin-select');
+    const label = box.querySelector('label');
+    const s = getComputedStyle(box);
+    return {
+      last: document.body.lastElementChild === box,
+      label: label.textContent, labelFor: label.htmlFor, aria: select.getAttribute('aria-label'),
+      options: [...select.options].map(o => [o.value, o.text]),
+      position: s.position, right: s.right, bottom: s.bottom, zIndex: s.zIndex,
+      bodyPadding: getComputedStyle(document.body).padding,
+    };
+  });
+  assert.equal(picker.last, true);
+  assert.deepEqual([picker.label, picker.labelFor, picker.aria], ['🎨 Skin (100 real photos)', 'skin-select', 'Real-photo skin']);
+  assert.equal(picker.options.length, 100);
+  assert.ok(picker.options.every(([value, text]) => value === text));
+  assert.deepEqual([picker.position, picker.right, picker.bottom, picker.zIndex], ['fixed', '12px', '12px', '9999']);
+  assert.equal(picker.bodyPadding, '20px 16px 76px');
+});
+
+test('storage that throws is ignored: the address key still starts, nothing breaks', async () => {
+  const page = await h.newPage();
+  await page.addInitScript(() => {
+    Storage.prototype.getItem = () => { throw new Error('storage off'); };
+    Storage.prototype.setItem = () => { throw new Error('storage off'); };
+  });
+  await page.goto(h.player.origin + '/?skin=wood-01');
+  await photoSettled(page);
+  assert.equal(await page.evaluate(() => document.body.dataset.skin), 'wood-01');
+  await page.goto(h.player.origin + '/');
+  await photoSettled(page);
+  assert.equal(await page.evaluate(() => document.body.dataset.skin), 'carbon-03');
+});
+
+test('the skin style: framed card, translucent panels, light text, dark current item', async () => {
+  const page = await openWithStored('/?skin=wood-01');
+  const s = await page.evaluate(() => {
+    const cs = sel => getComputedStyle(document.querySelector(sel));
+    return {
+      bodyBg: cs('body').backgroundColor, bodyImage: cs('body').backgroundImage,
+      headerMax: cs('header').maxWidth, headerTop: cs('header').borderTop, headerRadius: cs('header').borderRadius,
+      mainBottom: cs('main').borderBottom, mainRadius: cs('main').borderRadius,
+      panel: cs('#sec-eq').backgroundColor, panelImage: cs('#sec-eq').backgroundImage,
+      h2: cs('#sec-eq h2').color, shadow: cs('#sec-eq h2').textShadow,
+      on: cs('.playlist li.on').color, onShadow: cs('.playlist li.on').textShadow,
+      button: cs('#prev').color, footerMax: cs('footer').maxWidth,
+    };
+  });
+  assert.deepEqual(s, {
+    bodyBg: 'rgb(16, 18, 22)', bodyImage: 'none',
+    headerMax: '1180px', headerTop: '3px solid rgba(255, 255, 255, 0.38)', headerRadius: '24px 24px 0px 0px',
+    mainBottom: '3px solid rgba(255, 255, 255, 0.38)', mainRadius: '0px 0px 24px 24px',
+    panel: 'rgba(10, 12, 16, 0.6)', panelImage: 'none',
+    h2: 'rgb(244, 247, 251)', shadow: 'rgba(0, 0, 0, 0.8) 0px 1px 3px',
+    on: 'rgb(23, 32, 43)', onShadow: 'none',
+    button: 'rgb(76, 79, 105)', footerMax: '1180px',
+  });
+});
