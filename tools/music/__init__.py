@@ -1,0 +1,1 @@
+"""Score notation, four-part harmonisation and synthesis for the playlist tracks."""
