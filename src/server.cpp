@@ -50,7 +50,7 @@ void handle_request(socket_t conn) {
     // Only the first piece is read; a silent or failed connection counts as an empty request.
     net_recv(conn, request, REQUEST_SIZE - 1);
     answer_request(conn, request);
-    net_close(conn);
+    net_close_gracefully(conn, DRAIN_QUIET_MS, DRAIN_LIMIT_MS);
 }
 
 void serve_forever(socket_t listener) {

@@ -8,6 +8,12 @@
 // How long a connection may stay silent before it is answered as an empty request.
 inline constexpr int IDLE_LIMIT_MS = 2000;
 
+// After an answer, request bytes still arriving are taken (so the close does not reset the
+// connection and lose the answer) while they keep coming within DRAIN_QUIET_MS, for at most
+// DRAIN_LIMIT_MS.
+inline constexpr int DRAIN_QUIET_MS = 250;
+inline constexpr int DRAIN_LIMIT_MS = 2000;
+
 // Threads accepting on the one listener. Each connection holds its thread until its answer is
 // sent, and a browser holds a track connection open while the media element is paused, so the
 // pool leaves room for several players' worth of open tracks (a browser keeps at most six
