@@ -1,6 +1,6 @@
-// The platform behind one small interface: sockets, files and the browser
-// opener. platform_posix.cpp and platform_win.cpp implement it; nothing else
-// includes a system header for these.
+// The platform behind one small interface: sockets, files and the browser opener.
+// platform_posix.cpp and platform_win.cpp implement it; nothing else includes a system header
+// for these.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +15,11 @@ using socket_t = int;
 
 inline constexpr socket_t INVALID_SOCK = static_cast<socket_t>(-1);
 
-// Starts the socket layer and makes a send to a closed peer an error, not a
-// fatal signal.
+// Starts the socket layer and makes a send to a closed peer an error, not a fatal signal.
 void net_start();
 
-// A listener on 127.0.0.1:port. On failure prints "<what>: <system error>" to
-// standard error (the perror form) and returns INVALID_SOCK.
+// A listener on 127.0.0.1:port. On failure prints "<what>: <system error>" to standard error
+// (the perror form) and returns INVALID_SOCK.
 socket_t net_listen(std::uint16_t port, int backlog, const char *what);
 
 // Waits for the next connection; INVALID_SOCK when the accept failed.
@@ -29,29 +28,26 @@ socket_t net_accept(socket_t listener);
 // A receive that waits longer than this many milliseconds fails.
 void net_set_receive_timeout(socket_t conn, int milliseconds);
 
-// One receive of at most len bytes; interrupted calls are retried. <= 0 on
-// failure or close.
+// One receive of at most len bytes; interrupted calls are retried. <= 0 on failure or close.
 long net_recv(socket_t conn, char *data, std::size_t len);
 
-// One send of at most len bytes; interrupted calls are retried. <= 0 on
-// failure.
+// One send of at most len bytes; interrupted calls are retried. <= 0 on failure.
 long net_send(socket_t conn, const char *data, std::size_t len);
 
 void net_close(socket_t conn);
 
-// Closes without destroying an answer still on its way: stops sending, then
-// takes and drops what the peer still sends until it closes, stays silent for
-// quiet_ms, or limit_ms have passed. A close with unread bytes would reset the
-// connection and discard what is not yet delivered.
+// Closes without destroying an answer still on its way: stops sending, then takes and drops what
+// the peer still sends until it closes, stays silent for quiet_ms, or limit_ms have passed. A
+// close with unread bytes would reset the connection and discard what is not yet delivered.
 void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms);
 
-// Opens path for reading in binary mode when it names a regular file; nullptr
-// otherwise (a directory does not count as opened, on any platform).
+// Opens path for reading in binary mode when it names a regular file; nullptr otherwise
+// (a directory does not count as opened, on any platform).
 std::FILE *open_regular_file(const char *path);
 
 // Size of an open file in bytes, or -1 when it cannot be told.
 long long file_size(std::FILE *file);
 
-// Asks the desktop to open address in the user's browser, without waiting for
-// it and without a shell; a missing opener is not an error.
+// Asks the desktop to open address in the user's browser, without waiting for it and without
+// a shell; a missing opener is not an error.
 void open_browser(const char *address);

@@ -31,193 +31,184 @@ namespace {
 
 void no_sigpipe_on(int fd) {
 #ifdef SO_NOSIGPIPE
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
 #else
-  (void)fd;
+    (void)fd;
 #endif
 }
 
-// Splits a BROWSER entry into words on blanks; "%s" in a word stands for the
-// address, and without one the address is appended as the last argument.
-std::vector<std::string> browser_command(const std::string &entry,
-                                         const char *address) {
-  std::vector<std::string> words;
-  bool has_placeholder = false;
-  std::size_t pos = 0;
-  while (pos < entry.size()) {
-    const std::size_t start = entry.find_first_not_of(" \t", pos);
-    if (start == std::string::npos) {
-      break;
+// Splits a BROWSER entry into words on blanks; "%s" in a word stands for the address, and
+// without one the address is appended as the last argument.
+std::vector<std::string> browser_command(const std::string &entry, const char *address) {
+    std::vector<std::string> words;
+    bool has_placeholder = false;
+    std::size_t pos = 0;
+    while (pos < entry.size()) {
+        const std::size_t start = entry.find_first_not_of(" \t", pos);
+        if (start == std::string::npos) {
+            break;
+        }
+        std::size_t end = entry.find_first_of(" \t", start);
+        if (end == std::string::npos) {
+            end = entry.size();
+        }
+        std::string word = entry.substr(start, end - start);
+        for (std::size_t at = word.find("%s"); at != std::string::npos; at = word.find("%s", at)) {
+            word.replace(at, 2, address);
+            at += std::strlen(address);
+            has_placeholder = true;
+        }
+        words.push_back(word);
+        pos = end;
     }
-    std::size_t end = entry.find_first_of(" \t", start);
-    if (end == std::string::npos) {
-      end = entry.size();
+    if (!words.empty() && !has_placeholder) {
+        words.emplace_back(address);
     }
-    std::string word = entry.substr(start, end - start);
-    for (std::size_t at = word.find("%s"); at != std::string::npos;
-         at = word.find("%s", at)) {
-      word.replace(at, 2, address);
-      at += std::strlen(address);
-      has_placeholder = true;
-    }
-    words.push_back(word);
-    pos = end;
-  }
-  if (!words.empty() && !has_placeholder) {
-    words.emplace_back(address);
-  }
-  return words;
+    return words;
 }
 
-// Starts the command without a shell; a thread reaps it so it never lingers as
-// a zombie.
+// Starts the command without a shell; a thread reaps it so it never lingers as a zombie.
 bool spawn_detached(const std::vector<std::string> &words) {
-  std::vector<char *> argv;
-  argv.reserve(words.size() + 1);
-  for (const std::string &word : words) {
-    argv.push_back(const_cast<char *>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) !=
-      0) {
-    return false;
-  }
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
+    for (const std::string &word : words) {
+        argv.push_back(const_cast<char *>(word.c_str()));
     }
-  }).detach();
-  return true;
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 } // namespace
 
 void net_start() {
-  // A peer that closes while we send must end that send, not the process.
-  std::signal(SIGPIPE, SIG_IGN);
+    // A peer that closes while we send must end that send, not the process.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 socket_t net_listen(std::uint16_t port, int backlog, const char *what) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  // The browser we start must not inherit the listener and keep the port after
-  // we end.
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-      listen(fd, backlog) != 0) {
-    std::perror(what);
-    return INVALID_SOCK;
-  }
-  return fd;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // The browser we start must not inherit the listener and keep the port after we end.
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || listen(fd, backlog) != 0) {
+        std::perror(what);
+        return INVALID_SOCK;
+    }
+    return fd;
 }
 
 socket_t net_accept(socket_t listener) {
-  const int fd = accept(listener, nullptr, nullptr);
-  if (fd >= 0) {
-    no_sigpipe_on(fd);
-  }
-  return fd < 0 ? INVALID_SOCK : fd;
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd >= 0) {
+        no_sigpipe_on(fd);
+    }
+    return fd < 0 ? INVALID_SOCK : fd;
 }
 
 void net_set_receive_timeout(socket_t conn, int milliseconds) {
-  timeval limit{};
-  limit.tv_sec = milliseconds / 1000;
-  limit.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
-  setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    timeval limit{};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
+    setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 }
 
 long net_recv(socket_t conn, char *data, std::size_t len) {
-  ssize_t got = 0;
-  do {
-    got = recv(conn, data, len, 0);
-  } while (got < 0 && errno == EINTR);
-  return static_cast<long>(got);
+    ssize_t got = 0;
+    do {
+        got = recv(conn, data, len, 0);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
 }
 
 long net_send(socket_t conn, const char *data, std::size_t len) {
-  ssize_t sent = 0;
-  do {
-    sent = send(conn, data, len, MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
-  return static_cast<long>(sent);
+    ssize_t sent = 0;
+    do {
+        sent = send(conn, data, len, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return static_cast<long>(sent);
 }
 
-void net_close(socket_t conn) { close(conn); }
+void net_close(socket_t conn) {
+    close(conn);
+}
 
 void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
-  shutdown(conn, SHUT_WR);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-  char scratch[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd readable{conn, POLLIN, 0};
-    const int wait_ms =
-        static_cast<int>(std::min<long long>(quiet_ms, left.count()));
-    if (wait_ms <= 0 || poll(&readable, 1, wait_ms) <= 0 ||
-        recv(conn, scratch, sizeof scratch, 0) <= 0) {
-      break;
+    shutdown(conn, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    char scratch[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{conn, POLLIN, 0};
+        const int wait_ms = static_cast<int>(std::min<long long>(quiet_ms, left.count()));
+        if (wait_ms <= 0 || poll(&readable, 1, wait_ms) <= 0 || recv(conn, scratch, sizeof scratch, 0) <= 0) {
+            break;
+        }
     }
-  }
-  close(conn);
+    close(conn);
 }
 
 std::FILE *open_regular_file(const char *path) {
-  std::FILE *file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return nullptr;
-  }
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+    std::FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 long long file_size(std::FILE *file) {
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0) {
-    return -1;
-  }
-  return static_cast<long long>(info.st_size);
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0) {
+        return -1;
+    }
+    return static_cast<long long>(info.st_size);
 }
 
 void open_browser(const char *address) {
-  const char *browser = std::getenv("BROWSER");
-  if (browser != nullptr && std::strcmp(browser, "none") == 0) {
-    return;
-  }
-  if (browser != nullptr && browser[0] != '\0') {
-    // Like other desktop tools: a colon-separated list, the first that starts
-    // wins.
-    std::string list(browser);
-    std::size_t start = 0;
-    while (start <= list.size()) {
-      std::size_t end = list.find(':', start);
-      if (end == std::string::npos) {
-        end = list.size();
-      }
-      const std::vector<std::string> words =
-          browser_command(list.substr(start, end - start), address);
-      if (!words.empty() && spawn_detached(words)) {
+    const char *browser = std::getenv("BROWSER");
+    if (browser != nullptr && std::strcmp(browser, "none") == 0) {
         return;
-      }
-      start = end + 1;
     }
-    return;
-  }
+    if (browser != nullptr && browser[0] != '\0') {
+        // Like other desktop tools: a colon-separated list, the first that starts wins.
+        std::string list(browser);
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos) {
+                end = list.size();
+            }
+            const std::vector<std::string> words = browser_command(list.substr(start, end - start), address);
+            if (!words.empty() && spawn_detached(words)) {
+                return;
+            }
+            start = end + 1;
+        }
+        return;
+    }
 #ifdef __APPLE__
-  spawn_detached({"open", address});
+    spawn_detached({"open", address});
 #else
-  spawn_detached({"xdg-open", address});
+    spawn_detached({"xdg-open", address});
 #endif
 }

@@ -12,47 +12,42 @@ namespace e2e {
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
+    int status = -1;
+    std::string out;
+    std::string err;
 };
 
-// Runs the program to its exit (killed after timeout_ms) and collects both
-// streams.
-RunResult run_player(const std::vector<std::string> &args,
-                     const EnvChanges &env = {}, const std::string &cwd = "",
-                     int timeout_ms = 10000);
+// Runs the program to its exit (killed after timeout_ms) and collects both streams.
+RunResult run_player(const std::vector<std::string> &args, const EnvChanges &env = {},
+                     const std::string &cwd = "", int timeout_ms = 10000);
 
-// A serving program on a free loopback port, stopped when this goes out of
-// scope.
+// A serving program on a free loopback port, stopped when this goes out of scope.
 class Player {
-public:
-  // Starts with --port <free port> (or the given port) after args; waits for
-  // the start-up line.
-  explicit Player(std::vector<std::string> args = {}, EnvChanges env = {},
-                  std::string cwd = "", int port = 0);
-  ~Player();
-  Player(const Player &) = delete;
-  Player &operator=(const Player &) = delete;
+  public:
+    // Starts with --port <free port> (or the given port) after args; waits for the start-up line.
+    explicit Player(std::vector<std::string> args = {}, EnvChanges env = {}, std::string cwd = "",
+                    int port = 0);
+    ~Player();
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
 
-  int port() const { return port_; }
-  const std::string &startup_line() const { return startup_line_; }
-  int pid() const { return pid_; }
-  bool running();
+    int port() const { return port_; }
+    const std::string &startup_line() const { return startup_line_; }
+    int pid() const { return pid_; }
+    bool running();
 
-private:
-  int pid_ = -1;
-  int out_fd_ = -1; // kept open so the program's standard output stays valid
-  int port_ = 0;
-  std::string startup_line_;
+  private:
+    int pid_ = -1;
+    int out_fd_ = -1; // kept open so the program's standard output stays valid
+    int port_ = 0;
+    std::string startup_line_;
 };
 
 // A port that nothing listens on right now.
 int free_port();
 
-// A connected socket to 127.0.0.1:port, or -1. A receive_buffer above 0 is set
-// as SO_RCVBUF before connecting, so the window the server sees is small from
-// the start.
+// A connected socket to 127.0.0.1:port, or -1. A receive_buffer above 0 is set as SO_RCVBUF
+// before connecting, so the window the server sees is small from the start.
 int connect_to(int port, int receive_buffer = 0);
 
 // Sends request and reads until the server closes; the raw bytes of the answer.
@@ -72,22 +67,19 @@ std::string ok_header(const std::string &type, std::size_t length);
 extern const std::string NOT_FOUND;
 std::string redirect(const std::string &path);
 
-// A fresh folder under the system's temporary folder, removed with everything
-// in it.
+// A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const std::string &path() const { return path_; }
-  std::string operator/(const std::string &name) const {
-    return path_ + "/" + name;
-  }
-  void mkdir(const std::string &name) const;
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+    void mkdir(const std::string &name) const;
 
-private:
-  std::string path_;
+  private:
+    std::string path_;
 };
 
 } // namespace e2e
