@@ -282,3 +282,21 @@ export function decodePng(buf) {
   }
   return { width, height, channels, pixels };
 }
+
+// The transport as the page holds it: `playing`, the button, the marked item, the element.
+export function playerState(page) {
+  return page.evaluate(() => {
+    const items = [...document.querySelectorAll('.playlist li')];
+    const src = audio.getAttribute('src');
+    return {
+      playing,
+      icon: document.getElementById('play').textContent,
+      on: items.findIndex(li => li.classList.contains('on')),
+      file: src && !src.startsWith('blob:') ? decodeURIComponent(src).split('/').pop() : null,
+      paused: audio.paused,
+      loop: audio.loop,
+      fb: audio.dataset.fb ?? null,
+      track: document.getElementById('track').textContent,
+    };
+  });
+}
