@@ -164,14 +164,21 @@ void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
 }
 
 std::FILE *open_regular_file(const char *path) {
-    std::FILE *file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer and would hold the serving
+    // thread for good; the type is checked on the open descriptor, so nothing can swap it.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return nullptr;
     }
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
         return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
     }
     return file;
 }

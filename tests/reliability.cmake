@@ -1,6 +1,6 @@
 # Faults, hostile input and load: the real program under resets, bad targets, soak and wrk, and
 # the fuzz corpus replayed through the same request handling the program runs.
-add_executable(reliability_tests e2e/harness.cpp e2e/reset_test.cpp)
+add_executable(reliability_tests e2e/harness.cpp e2e/reset_test.cpp e2e/hostile_test.cpp)
 target_link_libraries(reliability_tests PRIVATE GTest::gtest_main Threads::Threads)
 target_compile_definitions(reliability_tests PRIVATE
   "PLAYER_BIN_DEFAULT=\"$<TARGET_FILE:player-148-corvelle>\""
