@@ -41,6 +41,20 @@ void net_close(socket_t conn);
 // close with unread bytes would reset the connection and discard what is not yet delivered.
 void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms);
 
+// One send of first then second as a single write, so a header and an in-memory body leave
+// together; interrupted calls are retried. The count of bytes sent, <= 0 on failure.
+long net_send_pair(socket_t conn, const char *first, std::size_t first_len, const char *second,
+                   std::size_t second_len);
+
+// Sends small writes at once instead of holding them for the peer's acknowledgement, which a
+// peer that delays its acknowledgements would make a stall of tens of milliseconds.
+void net_send_without_delay(socket_t conn);
+
+// Sends the first count bytes of a file just opened, in bounded pieces (straight from the file
+// where the system can). The count of bytes sent: fewer than count when the file ends or fails
+// early, or the connection does.
+long long net_send_file(socket_t conn, std::FILE *file, long long count);
+
 // Opens path for reading in binary mode when it names a regular file; nullptr otherwise
 // (a directory does not count as opened, on any platform).
 std::FILE *open_regular_file(const char *path);

@@ -10,12 +10,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -161,6 +166,81 @@ void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
         }
     }
     close(conn);
+}
+
+long net_send_pair(socket_t conn, const char *first, std::size_t first_len, const char *second,
+                   std::size_t second_len) {
+    iovec parts[2] = {{const_cast<char *>(first), first_len}, {const_cast<char *>(second), second_len}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    ssize_t sent = 0;
+    do {
+        sent = sendmsg(conn, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return static_cast<long>(sent);
+}
+
+void net_send_without_delay(socket_t conn) {
+    int one = 1;
+    setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+namespace {
+
+// What the copying loop holds on its stack at once.
+constexpr std::size_t COPY_PIECE = 64 * 1024;
+
+// Reads count bytes from offset and sends them; for systems or files without sendfile.
+long long copy_file_to(int conn, int fd, long long offset, long long count) {
+    char piece[COPY_PIECE];
+    long long done = 0;
+    while (done < count) {
+        const auto want = static_cast<std::size_t>(std::min<long long>(count - done, COPY_PIECE));
+        const ssize_t got = pread(fd, piece, want, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const long sent = net_send(conn, piece + at, static_cast<std::size_t>(got - at));
+            if (sent <= 0) {
+                return done + at;
+            }
+            at += sent;
+        }
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
+long long net_send_file(socket_t conn, std::FILE *file, long long count) {
+    const int fd = fileno(file);
+    long long done = 0;
+#ifdef __linux__
+    // What one call hands the system: bounded, so a huge file is sent in many calls.
+    constexpr long long FILE_PIECE = 1LL << 20;
+    while (done < count) {
+        off_t offset = static_cast<off_t>(done);
+        const ssize_t sent =
+            sendfile(conn, fd, &offset, static_cast<std::size_t>(std::min(count - done, FILE_PIECE)));
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EINVAL || errno == ENOSYS) && done == 0) {
+            break; // a file the system cannot send directly: copy it instead
+        }
+        if (sent <= 0) {
+            return done; // the file ended early or failed, or the connection did
+        }
+        done += sent;
+    }
+#endif
+    return done + copy_file_to(conn, fd, done, count - done);
 }
 
 std::FILE *open_regular_file(const char *path) {
