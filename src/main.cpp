@@ -1,5 +1,6 @@
 // Entry: settle the options, listen on the loopback port, announce it, open the browser, serve.
 #include "cli.h"
+#include "opener.h"
 #include "platform.h"
 #include "server.h"
 

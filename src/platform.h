@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 using socket_t = std::uintptr_t; // SOCKET
@@ -62,6 +64,14 @@ std::FILE *open_regular_file(const char *path);
 // Size of an open file in bytes, or -1 when it cannot be told.
 long long file_size(std::FILE *file);
 
-// Asks the desktop to open address in the user's browser, without waiting for it and without
-// a shell; a missing opener is not an error.
-void open_browser(const char *address);
+// Separates the commands of a BROWSER list: ':' as on other desktop tools, ';' on Windows,
+// where ':' belongs to drive letters.
+extern const char BROWSER_LIST_SEPARATOR;
+
+// Starts words[0] with the rest as its arguments, without a shell and without waiting; the
+// child is reaped so it never lingers. False when it could not be started.
+bool spawn_detached(const std::vector<std::string> &words);
+
+// The desktop's own way of opening an address in the default browser; a missing opener is not
+// an error.
+void open_with_desktop(const char *address);

@@ -43,37 +43,11 @@ void no_sigpipe_on(int fd) {
 #endif
 }
 
-// Splits a BROWSER entry into words on blanks; "%s" in a word stands for the address, and
-// without one the address is appended as the last argument.
-std::vector<std::string> browser_command(const std::string &entry, const char *address) {
-    std::vector<std::string> words;
-    bool has_placeholder = false;
-    std::size_t pos = 0;
-    while (pos < entry.size()) {
-        const std::size_t start = entry.find_first_not_of(" \t", pos);
-        if (start == std::string::npos) {
-            break;
-        }
-        std::size_t end = entry.find_first_of(" \t", start);
-        if (end == std::string::npos) {
-            end = entry.size();
-        }
-        std::string word = entry.substr(start, end - start);
-        for (std::size_t at = word.find("%s"); at != std::string::npos; at = word.find("%s", at)) {
-            word.replace(at, 2, address);
-            at += std::strlen(address);
-            has_placeholder = true;
-        }
-        words.push_back(word);
-        pos = end;
-    }
-    if (!words.empty() && !has_placeholder) {
-        words.emplace_back(address);
-    }
-    return words;
-}
+} // namespace
 
-// Starts the command without a shell; a thread reaps it so it never lingers as a zombie.
+const char BROWSER_LIST_SEPARATOR = ':';
+
+// A thread reaps the child so it never lingers as a zombie.
 bool spawn_detached(const std::vector<std::string> &words) {
     std::vector<char *> argv;
     argv.reserve(words.size() + 1);
@@ -92,8 +66,6 @@ bool spawn_detached(const std::vector<std::string> &words) {
     }).detach();
     return true;
 }
-
-} // namespace
 
 void net_start() {
     // A peer that closes while we send must end that send, not the process.
@@ -189,7 +161,7 @@ void net_send_without_delay(socket_t conn) {
 namespace {
 
 // What the copying loop holds on its stack at once.
-constexpr std::size_t COPY_PIECE = 64 * 1024;
+constexpr std::size_t COPY_PIECE = std::size_t{64} * 1024;
 
 // Reads count bytes from offset and sends them; for systems or files without sendfile.
 long long copy_file_to(int conn, int fd, long long offset, long long count) {
@@ -271,28 +243,7 @@ long long file_size(std::FILE *file) {
     return static_cast<long long>(info.st_size);
 }
 
-void open_browser(const char *address) {
-    const char *browser = std::getenv("BROWSER");
-    if (browser != nullptr && std::strcmp(browser, "none") == 0) {
-        return;
-    }
-    if (browser != nullptr && browser[0] != '\0') {
-        // Like other desktop tools: a colon-separated list, the first that starts wins.
-        std::string list(browser);
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t end = list.find(':', start);
-            if (end == std::string::npos) {
-                end = list.size();
-            }
-            const std::vector<std::string> words = browser_command(list.substr(start, end - start), address);
-            if (!words.empty() && spawn_detached(words)) {
-                return;
-            }
-            start = end + 1;
-        }
-        return;
-    }
+void open_with_desktop(const char *address) {
 #ifdef __APPLE__
     spawn_detached({"open", address});
 #else

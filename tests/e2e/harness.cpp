@@ -149,6 +149,25 @@ int exit_status(int wait_status) {
 
 } // namespace
 
+bool windows_program() {
+    const std::string bin = player_bin();
+    return bin.size() > 4 && bin.compare(bin.size() - 4, 4, ".exe") == 0;
+}
+
+std::string console_text(const std::string &text) {
+    if (!windows_program()) {
+        return text;
+    }
+    std::string crlf;
+    for (const char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    return crlf;
+}
+
 RunResult run_player(const std::vector<std::string> &args, const EnvChanges &env, const std::string &cwd,
                      int timeout_ms) {
     const Spawned s = spawn_player(args, env, cwd);

@@ -67,6 +67,12 @@ std::string ok_header(const std::string &type, std::size_t length);
 extern const std::string NOT_FOUND;
 std::string redirect(const std::string &path);
 
+// True when the program under test is the Windows build (run through Wine).
+bool windows_program();
+
+// Text as the program's console streams carry it: Windows writes each "\n" as "\r\n".
+std::string console_text(const std::string &text);
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
   public:

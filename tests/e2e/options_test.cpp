@@ -1,6 +1,7 @@
 // The program as a user starts it: statuses, messages, the start-up line and the opened address.
 #include "harness.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -33,11 +34,13 @@ TEST_P(Exits, WithTheRightStatusAndMessage) {
     const Exit &c = GetParam();
     const RunResult r = run_player(c.args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts);
+    const std::string out_starts = console_text(c.out_starts);
+    const std::string err = console_text(c.err);
+    EXPECT_EQ(r.out.substr(0, out_starts.size()), out_starts);
     if (c.out_starts.empty()) {
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(r.err.substr(0, err.size()), err);
     if (c.err.empty()) {
         EXPECT_EQ(r.err, "");
     }
@@ -59,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Exit{{"--port"}, 2, "", "unknown option --port\n"},
                     Exit{{"--geometry", "800x600"}, 2, "", "unknown option 800x600\n"}));
 
-// A stand-in for the desktop's opener that writes down what it was asked to open.
+// A stand-in for the host desktop's opener that writes down what it was asked to open. The
+// Windows program's "start" reaches it too: under Wine the address goes on to the host's opener.
 std::string fake_opener(const TempDir &dir, const std::string &name) {
     const std::string script = dir / name;
     write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"" + dir.path() + "/opened\"\n");
@@ -85,22 +89,32 @@ TEST(Startup, PrintsTheLineAndOpensTheSameAddressWithTheDesktopOpener) {
     Player player({"--theme", "nord", "--skin", "wood-01"}, {{"BROWSER", std::nullopt}, {"PATH", path}});
     const std::string address =
         "http://127.0.0.1:" + std::to_string(player.port()) + "/?demo&theme=nord&skin=wood-01";
-    EXPECT_EQ(player.startup_line(), "player-148-corvelle playing at " + address + " (Ctrl-C to stop)\n");
+    EXPECT_EQ(player.startup_line(),
+              console_text("player-148-corvelle playing at " + address + " (Ctrl-C to stop)\n"));
     EXPECT_EQ(wait_for_file(dir / "opened"), address + "\n");
     EXPECT_TRUE(player.running());
 }
 
 TEST(Startup, DefaultsGoIntoTheLine) {
     Player player;
-    EXPECT_EQ(player.startup_line(),
-              "player-148-corvelle playing at http://127.0.0.1:" + std::to_string(player.port()) +
-                  "/?demo&theme=catppuccin-latte&skin=carbon-03 (Ctrl-C to stop)\n");
+    EXPECT_EQ(
+        player.startup_line(),
+        console_text("player-148-corvelle playing at http://127.0.0.1:" + std::to_string(player.port()) +
+                     "/?demo&theme=catppuccin-latte&skin=carbon-03 (Ctrl-C to stop)\n"));
 }
 
+// A browser named by BROWSER. The Windows program separates the list with ';' (':' belongs to
+// drive letters there) and starts a Windows program, so it gets the stand-in built for Windows.
 TEST(Startup, BrowserVariableNamesTheCommandAndPlaceholder) {
     TempDir dir;
-    const std::string opener = fake_opener(dir, "my-browser");
-    Player player({}, {{"BROWSER", "/nonexistent/browser:" + opener + " --new-tab=%s"}});
+    const char *windows_opener = std::getenv("FAKE_OPENER_EXE");
+    if (windows_program() && windows_opener == nullptr) {
+        GTEST_FAIL() << "FAKE_OPENER_EXE must name the Windows stand-in opener";
+    }
+    const std::string opener = windows_program() ? windows_opener : fake_opener(dir, "my-browser");
+    const std::string separator = windows_program() ? ";" : ":";
+    Player player({}, {{"BROWSER", "/nonexistent/browser" + separator + opener + " --new-tab=%s"},
+                       {"OPENED_LOG", dir / "opened"}});
     EXPECT_EQ(wait_for_file(dir / "opened"), "--new-tab=http://127.0.0.1:" + std::to_string(player.port()) +
                                                  "/?demo&theme=catppuccin-latte&skin=carbon-03\n");
 }
@@ -116,7 +130,13 @@ TEST(Startup, PortInUseEndsWithBindAndStatusOne) {
     const RunResult second = run_player({"--port", std::to_string(first.port())});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "bind: Address already in use\n");
+    if (windows_program()) {
+        // Winsock's own text for WSAEADDRINUSE, or its number where the system has no text.
+        EXPECT_THAT(second.err, testing::MatchesRegex("bind: (Only one usage of each socket address.*|"
+                                                      "Winsock error 10048)\r\n"));
+    } else {
+        EXPECT_EQ(second.err, "bind: Address already in use\n");
+    }
     EXPECT_TRUE(first.running());
 }
 
