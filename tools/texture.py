@@ -4,6 +4,8 @@ Images are float32 numpy arrays in 0..1, shaped (height, width) for grey maps an
 (height, width, 3) for RGB. Every random source takes an explicit seed so each photo
 comes out byte-identical on every run.
 """
+import io
+
 import numpy as np
 from PIL import Image
 
@@ -55,6 +57,116 @@ def streaks(width, height, period, length, seed, vertical=True):
     else:
         coarse = rng(seed).random((max(2, height // period), max(2, width // length)), dtype=np.float32)
     return resize(coarse, width, height)
+
+
+def ridged(field):
+    """Fold a 0..1 noise map into sharp ridges (1 on the crest, where the noise crosses 0.5)."""
+    return 1.0 - np.abs(field * 2.0 - 1.0)
+
+
+def blur(field, radius):
+    """Gaussian blur by FFT (edges wrap, which is harmless for textures)."""
+    if radius <= 0:
+        return field
+    h, w = field.shape
+    fy = np.fft.fftfreq(h)[:, None]
+    fx = np.fft.rfftfreq(w)[None, :]
+    kernel = np.exp(-2.0 * (np.pi * radius) ** 2 * (fx * fx + fy * fy))
+    return np.fft.irfft2(np.fft.rfft2(field) * kernel, s=field.shape).astype(np.float32)
+
+
+def sample(field, x, y):
+    """Bilinear lookup of a grey map at float pixel positions, wrapping at the edges."""
+    h, w = field.shape
+    x0 = np.floor(x).astype(np.int64)
+    y0 = np.floor(y).astype(np.int64)
+    fx = (x - x0).astype(np.float32)
+    fy = (y - y0).astype(np.float32)
+    x0 %= w
+    y0 %= h
+    x1 = (x0 + 1) % w
+    y1 = (y0 + 1) % h
+    top = field[y0, x0] * (1 - fx) + field[y0, x1] * fx
+    bottom = field[y1, x0] * (1 - fx) + field[y1, x1] * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def warp(field, dx, dy):
+    """Displace a grey map by per-pixel offsets (domain warping)."""
+    h, w = field.shape
+    x, y = grid(w, h)
+    return sample(field, x - 0.5 + dx, y - 0.5 + dy)
+
+
+def voronoi(x, y, cell, seed, jitter=1.0, aspect=1.0):
+    """Jittered-grid Voronoi: distance to nearest and second-nearest site and the nearest site's id.
+
+    `cell` is the mean site spacing in pixels; aspect > 1 stretches cells horizontally.
+    """
+    gx = x / (cell * aspect)
+    gy = y / cell
+    ix = np.floor(gx).astype(np.int64)
+    iy = np.floor(gy).astype(np.int64)
+    f1 = np.full(x.shape, np.inf, np.float32)
+    f2 = np.full(x.shape, np.inf, np.float32)
+    ident = np.zeros(x.shape, np.int64)
+    for oy in (-1, 0, 1):
+        for ox in (-1, 0, 1):
+            cx = ix + ox
+            cy = iy + oy
+            key = hash_cells(cx, cy, seed)
+            px = cx + 0.5 + jitter * (unit_hash(key, 1) - 0.5)
+            py = cy + 0.5 + jitter * (unit_hash(key, 2) - 0.5)
+            d = np.sqrt(((gx - px) * aspect) ** 2 + (gy - py) ** 2).astype(np.float32)
+            closer = d < f1
+            f2 = np.where(closer, f1, np.minimum(f2, d))
+            ident = np.where(closer, key, ident)
+            f1 = np.where(closer, d, f1)
+    return f1, f2, ident
+
+
+def hash_cells(cx, cy, seed):
+    """A well-mixed integer key for integer cell coordinates."""
+    k = (cx.astype(np.int64) * 73856093) ^ (cy.astype(np.int64) * 19349663) ^ (int(seed) * 83492791)
+    k = (k ^ (k >> 13)) * 1274126177
+    return (k ^ (k >> 16)) & 0x7FFFFFFF
+
+
+def unit_hash(key, salt=0):
+    """Deterministic pseudo-random value in 0..1 per integer key."""
+    k = (np.asarray(key, np.int64) + salt * 0x9E3779B1) & 0xFFFFFFFF
+    k = ((k ^ (k >> 16)) * 0x45D9F3B) & 0xFFFFFFFF
+    k = ((k ^ (k >> 16)) * 0x45D9F3B) & 0xFFFFFFFF
+    k = k ^ (k >> 16)
+    return (k & 0xFFFFFF).astype(np.float32) / float(0x1000000)
+
+
+def courses(x, y, unit_w, unit_h, offset=0.5, seed=0, jitter=0.0):
+    """Running-bond layout of rectangular units (bricks, planks, tiles).
+
+    Each row of height unit_h is shifted by `offset` of a unit per row (plus optional random
+    jitter of the shift). Returns (u, v, key): position inside the unit in pixels and a per-unit key.
+    """
+    row = np.floor(y / unit_h)
+    shift = (row * offset + jitter * unit_hash(row.astype(np.int64), seed + 7)) * unit_w
+    col = np.floor((x + shift) / unit_w)
+    u = x + shift - col * unit_w
+    v = y - row * unit_h
+    return u, v, hash_cells(col.astype(np.int64), row.astype(np.int64), seed)
+
+
+def lerp(a, b, t):
+    t = np.asarray(t, np.float32)
+    # A grey weight over colour values (an RGB image or one RGB triple) applies to every channel.
+    if np.ndim(t) == 2 and (np.ndim(a) in (1, 3) or np.ndim(b) in (1, 3)):
+        t = t[..., None]
+    return a + (b - a) * t
+
+
+def edge_mask(u, v, unit_w, unit_h, width, soft=1.0):
+    """1 inside a rectangular unit, falling to 0 within `width` pixels of its border (mortar, seams)."""
+    d = np.minimum(np.minimum(u, unit_w - u), np.minimum(v, unit_h - v))
+    return smoothstep(width - soft, width + soft, d)
 
 
 def normalise(field, low_pct=0.5, high_pct=99.5):
@@ -127,7 +239,71 @@ def to_image(rgb):
     return Image.fromarray(data, mode="RGB")
 
 
-def save_jpeg(rgb, path, quality=86):
-    """Baseline JFIF, YCbCr with 4:2:0 chroma: the form every skin photo ships in."""
-    to_image(rgb).save(path, "JPEG", quality=quality, subsampling=2,
-                       progressive=False, optimize=True)
+def save_jpeg(rgb, path, quality=86, max_bytes=None):
+    """Baseline JFIF, YCbCr with 4:2:0 chroma: the form every skin photo ships in.
+
+    With max_bytes, the quality steps down until the file fits, so busy textures stay small.
+    """
+    image = to_image(rgb)
+    while True:
+        buffer = io.BytesIO()
+        image.save(buffer, "JPEG", quality=quality, subsampling=2, progressive=False, optimize=True)
+        if max_bytes is None or buffer.tell() <= max_bytes or quality <= 50:
+            break
+        quality -= 4
+    with open(path, "wb") as out:
+        out.write(buffer.getvalue())
+    return quality
+
+
+def dots(width, height, count, radius, seed, spread=0.5):
+    """Random round spots (pores, pits, specks) as a 0..1 mask; radius varies by ±spread."""
+    from PIL import ImageDraw
+    r = rng(seed)
+    mask = Image.new("L", (width, height), 0)
+    draw = ImageDraw.Draw(mask)
+    xs = r.random(count) * width
+    ys = r.random(count) * height
+    rs = radius * (1.0 + spread * (r.random(count) * 2.0 - 1.0))
+    for px, py, pr in zip(xs, ys, rs):
+        draw.ellipse((px - pr, py - pr, px + pr, py + pr), fill=255)
+    return np.asarray(mask, np.float32) / 255.0
+
+
+def brushed(width, height, seed, length=240, vertical=False, fine=1):
+    """Brushed-metal grain: long thin scratches along one direction, roughly 0..1."""
+    a = streaks(width, height, period=fine, length=length, seed=seed, vertical=vertical)
+    b = streaks(width, height, period=fine * 3, length=length * 3, seed=seed + 1, vertical=vertical)
+    return normalise(0.6 * a + 0.4 * b)
+
+
+def reflection_bands(width, height, seed, bands=3, angle_deg=8.0, softness=0.12):
+    """Soft light and dark bands, as a polished surface mirrors a studio: 0..1."""
+    x, y = grid(width, height)
+    a = np.deg2rad(angle_deg)
+    d = (x * np.cos(a) + y * np.sin(a)) / width
+    r = rng(seed)
+    out = np.full(x.shape, 0.25, np.float32)
+    for centre, amp, wide in zip(r.random(bands) * 1.2 - 0.1, 0.4 + 0.6 * r.random(bands),
+                                 softness * (0.5 + r.random(bands))):
+        out += amp * np.exp(-((d - centre) / wide) ** 2)
+    return np.clip(out / out.max(), 0, 1)
+
+
+def relief_rgb(rgb, height_map, strength=2.0, amount=1.0, light=(-0.6, -0.7, 0.5)):
+    """Multiply an RGB image by the relief shading of a height map."""
+    s = shade(height_map, strength, light)
+    return rgb * (1.0 + amount * (s - 1.0))[..., None]
+
+
+def rotate_coords(x, y, angle_deg, cx, cy):
+    a = np.deg2rad(angle_deg)
+    dx, dy = x - cx, y - cy
+    return dx * np.cos(a) - dy * np.sin(a) + cx, dx * np.sin(a) + dy * np.cos(a) + cy
+
+
+def isoline(field, level, width):
+    """Thin line of about `width` pixels along where a smooth map crosses `level` (cracks, contours)."""
+    gy, gx = np.gradient(field.astype(np.float32))
+    distance = np.abs(field - level) / (np.sqrt(gx * gx + gy * gy) + 1e-5)
+    return np.exp(-(distance / width) ** 2).astype(np.float32)
