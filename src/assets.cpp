@@ -4,11 +4,8 @@
 #include "embedded.h"
 #include "response.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -74,14 +71,10 @@ std::FILE *resolve_asset(const SearchList &list, const char *name, const char *s
 }
 
 void serve_file(socket_t conn, std::FILE *file, const char *content_type) {
-    const long long size = file_size(file);
-    // Sizes from 2 GiB up do not fit the 32-bit size the response is built from: no answer.
-    if (size >= 0 && size <= INT32_MAX) {
-        const auto len = static_cast<std::size_t>(size);
-        const std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[len == 0 ? 1 : len]);
-        if (block != nullptr && std::fread(block.get(), 1, len, file) == len) {
-            reply(conn, content_type, block.get(), len);
-        }
+    // Streamed from the file in bounded pieces, so a track costs no memory of its size and any
+    // size a 64-bit count holds is served.
+    if (const long long size = file_size(file); size >= 0) {
+        reply_file(conn, content_type, file, size);
     }
     std::fclose(file);
 }

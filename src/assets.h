@@ -22,8 +22,8 @@ SearchList library_search_list();
 std::FILE *resolve_asset(const SearchList &list, const char *name, const char *suffix, char *path,
                          std::size_t path_size);
 
-// Sends the whole file as a 200 response, then closes it. A file that cannot be read whole is
-// answered with nothing.
+// Sends the whole file as a 200 response, then closes it. A file whose size cannot be told is
+// answered with nothing; one that ends or fails while being sent ends its response early.
 void serve_file(socket_t conn, std::FILE *file, const char *content_type);
 
 // Text after "/skins/" and after "/library/".

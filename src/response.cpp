@@ -21,14 +21,53 @@ void send_all(socket_t conn, const char *data, std::size_t len) {
     }
 }
 
-void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len) {
-    char header[HEADER_SIZE];
+namespace {
+
+// The 200 header for a body of len bytes, formatted into header; its length.
+std::size_t format_ok_header(char (&header)[HEADER_SIZE], const char *content_type, unsigned long long len) {
     const int header_len = std::snprintf(header, sizeof header,
-                                         "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\n"
+                                         "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %llu\r\n"
                                          "Cache-Control: public, max-age=86400\r\nConnection: close\r\n\r\n",
                                          content_type, len);
-    send_all(conn, header, static_cast<std::size_t>(header_len));
-    send_all(conn, reinterpret_cast<const char *>(data), len);
+    return static_cast<std::size_t>(header_len);
+}
+
+} // namespace
+
+void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len) {
+    char header[HEADER_SIZE];
+    const std::size_t header_len = format_ok_header(header, content_type, len);
+    const char *body = reinterpret_cast<const char *>(data);
+    // Header and body as one write: a separate small body would wait for the header's
+    // acknowledgement, which the client may delay.
+    std::size_t header_sent = 0;
+    while (header_sent < header_len) {
+        const long sent = net_send_pair(conn, header + header_sent, header_len - header_sent, body, len);
+        if (sent <= 0) {
+            break;
+        }
+        const auto taken = static_cast<std::size_t>(sent);
+        if (taken > header_len - header_sent) {
+            const std::size_t body_sent = taken - (header_len - header_sent);
+            body += body_sent;
+            len -= body_sent;
+            header_sent = header_len;
+        } else {
+            header_sent += taken;
+        }
+    }
+    send_all(conn, body, len);
+}
+
+void reply_file(socket_t conn, const char *content_type, std::FILE *file, long long size) {
+    char header[HEADER_SIZE];
+    const std::size_t header_len =
+        format_ok_header(header, content_type, static_cast<unsigned long long>(size));
+    // The header is a small write of its own: without this it would wait for the client's
+    // acknowledgement before the file's first piece could follow.
+    net_send_without_delay(conn);
+    send_all(conn, header, header_len);
+    net_send_file(conn, file, size);
 }
 
 void reply_not_found(socket_t conn) {

@@ -4,12 +4,18 @@
 #include "platform.h"
 
 #include <cstddef>
+#include <cstdio>
 
 // Sends len bytes, calling send with what is still unsent, until all is sent or a send fails.
 void send_all(socket_t conn, const char *data, std::size_t len);
 
 // A complete 200 response: the header, then the body (attempted even if the header stopped early).
+// Both leave in one write where the connection takes them at once.
 void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len);
+
+// A 200 response with the first size bytes of file as its body, streamed in bounded pieces. A
+// file that ends or fails early ends the response early.
+void reply_file(socket_t conn, const char *content_type, std::FILE *file, long long size);
 
 void reply_not_found(socket_t conn);
 
