@@ -46,10 +46,10 @@ function findOnPath(names) {
   return null;
 }
 
-// A sine tone as a real MP3 file.
-function makeTone(file, { freq, seconds }) {
+// A sine tone as a real MP3 file; gain scales its level (1 is ffmpeg's sine, about -21 dBFS RMS).
+function makeTone(file, { freq, seconds, gain = 1 }) {
   return run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=frequency=${freq}:duration=${seconds}:sample_rate=44100`,
-    '-ac', '1', '-b:a', '32k', '-y', file]);
+    '-af', `volume=${gain}`, '-ac', '1', '-b:a', '32k', '-y', file]);
 }
 
 // A flat-colour real JPEG photo.
