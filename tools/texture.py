@@ -307,3 +307,12 @@ def isoline(field, level, width):
     gy, gx = np.gradient(field.astype(np.float32))
     distance = np.abs(field - level) / (np.sqrt(gx * gx + gy * gy) + 1e-5)
     return np.exp(-(distance / width) ** 2).astype(np.float32)
+
+
+def spun(x, y, cx, cy, seed, arc=24):
+    """Circular brushing around (cx, cy): grain that changes every pixel of radius and every
+    `arc` 512ths of a turn along each circle, roughly 0..1."""
+    radius = np.hypot(x - cx, y - cy)
+    turn = (np.arctan2(y - cy, x - cx) + np.pi) * 512.0 / (2 * np.pi)
+    grain = streaks(512, int(radius.max()) + 2, period=1, length=arc, seed=seed, vertical=False)
+    return normalise(sample(grain, turn, radius))
