@@ -1,0 +1,75 @@
+// Accessible: axe-core in the real browser, every theme; names for every control; visible focus.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { until, useHarness } from './harness.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const h = useHarness({ skins: { 'wood-01': '#6b4a2b' } });
+const THEMES = ['github-dark', 'one-dark', 'dracula', 'monokai', 'tokyo-night', 'catppuccin-mocha', 'nord',
+  'solarized-dark', 'gruvbox-dark', 'github-light', 'catppuccin-latte', 'solarized-light', 'flower', 'toy',
+  'hot-pink', 'boy-blue', 'muscle-car', 'candy', 'rainbow', 'vintage-radio'];
+
+// The serious and critical violations axe finds on the page as it stands.
+async function audit(page) {
+  await page.addScriptTag({ path: AXE });
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.filter(v => v.impact === 'serious' || v.impact === 'critical')
+    .map(v => `${v.id} (${v.impact}): ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
+}
+
+for (const theme of THEMES) {
+  test(`axe finds no serious or critical violation in ${theme}`, async () => {
+    const page = await h.open(`/?theme=${theme}&skin=wood-01`);
+    await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
+    assert.deepEqual(await audit(page), []);
+  });
+}
+
+test('axe also passes while playing, with the demo line and the cue shown, and without a photo', async () => {
+  const page = await h.open('/?theme=solarized-light&skin=wood-01&demo');
+  await until(page, () => document.getElementById('mp3prog')?.textContent, undefined, { what: 'the demo line' });
+  await page.evaluate(() => { document.getElementById('cue').hidden = false; });
+  assert.deepEqual(await audit(page), []);
+});
+
+test('the audit does see a fault: a control stripped of its name is reported', async () => {
+  const page = await h.open('/?skin=wood-01');
+  await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
+  await page.evaluate(() => document.getElementById('file').removeAttribute('aria-label'));
+  const found = await audit(page);
+  assert.ok(found.some(v => v.startsWith('label (critical)') && v.includes('#file')), found.join('; '));
+});
+
+test('every control has an accessible name', async () => {
+  const page = await h.open('/?skin=wood-01');
+  const names = await page.evaluate(() => [...document.querySelectorAll('button, input, select')].map(el => {
+    const labelled = el.getAttribute('aria-label') || (el.labels && [...el.labels].map(l => l.textContent.trim()).join(' '));
+    return [el.id || el.className || el.type, (labelled || el.textContent || '').trim()];
+  }));
+  assert.equal(names.length, 20);
+  for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
+  const byId = Object.fromEntries(names);
+  assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
+    ['Previous track', 'Play', 'Next track', 'Load your MP3', 'Fasola solfege guide', 'All-day singing stamina']);
+  await page.click('#play');
+  assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause');
+});
+
+test('focus is visible: Tab moves a bright outline from control to control, the playlist included', async () => {
+  const page = await h.open('/?theme=github-light&skin=wood-01');
+  const seen = [];
+  for (let i = 0; i < 28; i++) {
+    await page.keyboard.press('Tab');
+    seen.push(await page.evaluate(() => {
+      const el = document.activeElement;
+      const s = getComputedStyle(el);
+      return { what: el.id || el.tagName, outline: `${s.outlineStyle} ${s.outlineWidth} ${s.outlineColor}` };
+    }));
+  }
+  const whats = seen.map(s => s.what);
+  for (const id of ['theme', 'prev', 'play', 'next', 'speed', 'file', 'loopBtn', 'echo', 'LI', 'skin-select']) {
+    assert.ok(whats.includes(id), `${id} is reached by Tab: ${whats}`);
+  }
+  for (const { what, outline } of seen) assert.equal(outline, 'solid 3px rgb(255, 211, 61)', `${what} shows its focus`);
+});
