@@ -65,14 +65,17 @@ def ridged(field):
 
 
 def blur(field, radius):
-    """Gaussian blur by FFT (edges wrap, which is harmless for textures)."""
+    """Gaussian blur by FFT over a mirrored margin, so the edges do not bleed into each other."""
     if radius <= 0:
         return field
-    h, w = field.shape
+    pad = int(np.ceil(3 * radius)) + 1
+    padded = np.pad(field, pad, mode="reflect")
+    h, w = padded.shape
     fy = np.fft.fftfreq(h)[:, None]
     fx = np.fft.rfftfreq(w)[None, :]
     kernel = np.exp(-2.0 * (np.pi * radius) ** 2 * (fx * fx + fy * fy))
-    return np.fft.irfft2(np.fft.rfft2(field) * kernel, s=field.shape).astype(np.float32)
+    out = np.fft.irfft2(np.fft.rfft2(padded) * kernel, s=padded.shape)
+    return out[pad:-pad, pad:-pad].astype(np.float32)
 
 
 def sample(field, x, y):
