@@ -88,6 +88,8 @@ def _voicing_cost(combo, chord, key, given):
             cost += 2.5
         elif b % 12 == chord.fifth and not chord.fifth_in_bass:
             cost += 20.0
+        elif b % 12 == chord.seventh:
+            cost += 25.0
     for upper, lower in zip(combo, combo[1:]):
         if upper >= 0 and upper == lower:
             cost += 3.0
