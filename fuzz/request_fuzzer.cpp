@@ -35,7 +35,9 @@ bool is_server_answer(const std::string &answer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     // The server sees at most one receive's worth, always followed by a zero byte.
     char request[REQUEST_SIZE] = {};
-    std::memcpy(request, data, size < REQUEST_SIZE - 1 ? size : REQUEST_SIZE - 1);
+    if (size > 0) {
+        std::memcpy(request, data, size < REQUEST_SIZE - 1 ? size : REQUEST_SIZE - 1);
+    }
 
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {

@@ -6,3 +6,6 @@ bash tools/install-test-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+# Under faults: the native suite under the sanitizers, then a short fuzzing run.
+bash tools/test-sanitizers.sh "$@"
+bash tools/fuzz.sh "${FUZZ_SECONDS:-30}"

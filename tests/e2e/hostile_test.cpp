@@ -201,7 +201,6 @@ TEST(Unreadable, FileThatCannotBeOpenedIsRedirectedAndALaterFolderWins) {
 // A file of 3 GiB, sparse so it costs no disk: its size does not fit 32 bits, and it is still
 // answered with its real length and streamed. Only the start is read.
 TEST(HugeFile, ThreeGibibytesAreAnsweredWithTheirLengthAndStream) {
-    GTEST_SKIP() << "waits for the streaming file sender (64-bit Content-Length for 2 GiB and more)";
     TempDir dir;
     dir.mkdir("library");
     constexpr long long SIZE = 3LL * 1024 * 1024 * 1024;

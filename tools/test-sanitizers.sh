@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The native test suite again under AddressSanitizer+UndefinedBehaviorSanitizer and under
+# ThreadSanitizer (CMakePresets.json). Each stops at its first report and writes it to
+# build-<preset>/sanitizer-reports/, including reports of the programs the tests start; any report
+# there fails the run. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+for preset in asan tsan; do
+  reports="build-$preset/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+  status=0
+  ctest --preset "$preset" -j "$(nproc)" "$@" || status=$?
+  if compgen -G "$reports/*" >/dev/null; then
+    cat "$reports"/* >&2
+    echo "test-sanitizers: $preset reported, see $reports" >&2
+    exit 1
+  fi
+  ((status == 0)) || exit "$status"
+done
