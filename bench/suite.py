@@ -1,0 +1,175 @@
+"""Runs every load against ours and the peers, one server at a time over the same folder, and
+prints one table with the ratio of ours to the best peer, then the goals and the page's figures."""
+
+import argparse
+import json
+import re
+import subprocess
+import sys
+
+import servers
+
+ROUTES = [  # (label, target, status every server should answer with)
+    ("/ (page)", "/", 200),
+    ("/skins/carbon-03.jpg (built in)", "/skins/carbon-03.jpg", 200),
+    ("/skins/wood-01.jpg (disk)", "/skins/wood-01.jpg", 200),
+    ("/library/bench-4mb.mp3", "/library/bench-4mb.mp3", 200),
+    ("404 /skins/nope.jpg", "/skins/nope.jpg", 404),
+    ("302 /library/missing.mp3", "/library/missing.mp3", 302),
+]
+WRK_ROUTES = [("wrk c16 / (page)", "/"), ("wrk c16 /skins/wood-01.jpg", "/skins/wood-01.jpg")]
+TRACK_ROUTE = "/library/bench-4mb.mp3"
+SLOW_TARGET = "/library/bench-50mb.mp3"
+STARTS = 20
+
+
+def run_json(argv):
+    done = subprocess.run(argv, capture_output=True, text=True, check=True)
+    return json.loads(done.stdout)
+
+
+def sequential(client, server, target):
+    many = 300 if target == TRACK_ROUTE else 5000
+    return run_json([client, "seq", str(server.port), target, str(many), "3"])
+
+
+def wrk(server, target):
+    out = subprocess.run(["wrk", "-t2", "-c16", "-d4s", "--latency", "-H", "Connection: close",
+                          f"http://127.0.0.1:{server.port}{target}"],
+                         capture_output=True, text=True, check=True).stdout
+
+    def millis(text):
+        value, unit = re.fullmatch(r"([\d.]+)(us|ms|s)", text).groups()
+        return float(value) * {"us": 1e-3, "ms": 1, "s": 1e3}[unit]
+
+    errors = re.search(r"Socket errors: (.*)", out)
+    non_2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    return {"rps": float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1)),
+            "p50_us": millis(re.search(r"\s50%\s+(\S+)", out).group(1)) * 1e3,
+            "p99_us": millis(re.search(r"\s99%\s+(\S+)", out).group(1)) * 1e3,
+            "errors": (errors.group(1) if errors else "") + (f" non-2xx {non_2xx.group(1)}" if non_2xx else "")}
+
+
+def cell(result):
+    if result is None:
+        return "n/a"
+    text = f"{result['rps']:,.0f}/s {result['p50_us'] / 1e3:.3f}/{result['p99_us'] / 1e3:.3f}"
+    return text + (f" ({result['errors'].strip()})" if result.get("errors", "").strip() else "")
+
+
+def ratio(ours, peers, key="rps", higher_is_better=True):
+    values = [p[key] for p in peers if p is not None]
+    if ours is None or not values:
+        return "n/a"
+    best = max(values) if higher_is_better else min(values)
+    return f"{(ours[key] / best if higher_is_better else best / ours[key]):.2f}"
+
+
+def measure(client, program, root, work, remote):
+    results = {}
+    for server in servers.all_servers(program, root, work, remote):
+        row = results.setdefault(server.name, {})
+        server.start()
+        try:
+            for label, target, status in ROUTES:
+                result = sequential(client, server, target)
+                fits = result["status"] == status and result["incomplete"] == 0
+                row[label] = result if fits and (status != 302 or server.redirects) else None
+            for label, target in WRK_ROUTES:
+                row[label] = wrk(server, target)
+            row["slow"] = run_json([client, "slow", str(server.port), SLOW_TARGET, "4",
+                                    str(server.process.pid)])
+        finally:
+            server.stop()
+        row["start"] = starts(client, server)
+    return results
+
+
+def starts(client, server):
+    # The client starts the server itself, in the server's folder and environment.
+    done = subprocess.run([client, "start", str(server.port), str(STARTS), "--", *server.argv],
+                          cwd=server.cwd, env=server.environment(), capture_output=True, text=True, check=True)
+    return json.loads(done.stdout)
+
+
+def table(results):
+    names = list(results)
+    lines = ["| Load, route | " + " | ".join(names) + " | ours ÷ best peer |",
+             "|---" * (len(names) + 2) + "|"]
+    lines.append(f"| (a) one client, new connection per request: req/s p50/p99 ms |{' |' * (len(names) + 1)}")
+    for label, _, _ in ROUTES + [(label, None, None) for label, _ in WRK_ROUTES]:
+        if label == WRK_ROUTES[0][0]:
+            lines.append(f"| (b) wrk, 16 connections, Connection: close: req/s p50/p99 ms |{' |' * (len(names) + 1)}")
+        row = [results[n][label] for n in names]
+        lines.append(f"| {label} | " + " | ".join(cell(r) for r in row) + " | "
+                     + ratio(row[0], row[1:]) + " |")
+    starts = [results[n]["start"] for n in names]
+    lines.append(f"| (c) start to first full page, {STARTS} starts: p50/p99 ms | "
+                 + " | ".join(f"{s['p50_us'] / 1e3:.2f}/{s['p99_us'] / 1e3:.2f}"
+                              + (f" ({s['incomplete']} failed)" if s["incomplete"] else "") for s in starts)
+                 + " | " + ratio(starts[0], starts[1:], "p50_us", higher_is_better=False) + " (time) |")
+    slow = [results[n]["slow"] for n in names]
+    lines.append("| (d) RSS at rest, MiB | " + " | ".join(f"{s['rest_kib'] / 1024:.1f}" for s in slow)
+                 + " | " + ratio(slow[0], slow[1:], "rest_kib", higher_is_better=False) + " (memory) |")
+    lines.append("| (d) peak RSS, four 50 MB tracks to slow readers, MiB | "
+                 + " | ".join(f"{s['peak_kib'] / 1024:.1f}" + ("" if s["least_bytes"] >= 50_000_000 else " (short)")
+                              for s in slow)
+                 + " | " + ratio(slow[0], slow[1:], "peak_kib", higher_is_better=False) + " (memory) |")
+    return lines
+
+
+def goals(results):
+    names = list(results)
+    ours, peers = results[names[0]], [results[n] for n in names[1:]]
+    checks = []
+    for label, target, _ in ROUTES:
+        if target != TRACK_ROUTE and ours[label] is not None:
+            checks.append((f"p99 of {label} under 1 ms", ours[label]["p99_us"] < 1000,
+                           f"{ours[label]['p99_us'] / 1e3:.3f} ms"))
+    for label, _, _ in ROUTES:
+        value = ratio(ours[label], [p[label] for p in peers])
+        if value != "n/a":
+            need = 1.0 if label == ROUTES[0][0] else 0.9
+            checks.append((f"{label}: ours ÷ best peer ≥ {need}", float(value) >= need, value))
+    peak = ours["slow"]["peak_kib"] / 1024
+    checks.append(("peak RSS with four 50 MB tracks under 16 MiB", peak < 16, f"{peak:.1f} MiB"))
+    return [f"- {'met' if ok else 'NOT MET'}: {what} ({shown})" for what, ok, shown in checks]
+
+
+def page_lines(page):
+    lines = []
+    for state in ("idle", "playing"):
+        d = page[state]
+        lines.append(f"- visualiser draw(), {state}: median {d['p50_ms']:.3f} ms, p99 {d['p99_ms']:.3f} ms"
+                     f" over {d['frames']} frames ({d['p50_ms'] / 16.667 * 100:.1f}% of a 60 Hz frame at the median)")
+    fp = page["first_paint"]
+    lines.append(f"- first paint: median {fp['p50_ms']:.1f} ms, first contentful paint {fp['fcp_p50_ms']:.1f} ms"
+                 f" (over {fp['loads']} loads)")
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("client", "program", "root", "work", "remote", "page_script", "output"):
+        parser.add_argument("--" + name.replace("_", "-"), required=name != "output")
+    args = parser.parse_args()
+    results = measure(args.client, args.program, args.root, args.work, args.remote)
+    lines = table(results) + ["", "Goals:"] + goals(results)
+    ours = servers.ours(args.program, args.root)
+    ours.start()
+    try:
+        page = json.loads(subprocess.run(["node", args.page_script, f"http://127.0.0.1:{ours.port}/"],
+                                         capture_output=True, text=True, check=True).stdout)
+    finally:
+        ours.stop()
+    lines += ["", "Page, in headless Chromium:"] + page_lines(page)
+    text = "\n".join(lines)
+    print(text)
+    if args.output:
+        with open(args.output, "w") as out:
+            out.write(text + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
