@@ -76,19 +76,19 @@ def tufted(w, h, seed):
 def crocodile(w, h, seed):
     """Belly scales: rounded rectangles in staggered rows, each a glossy dome with deep creases."""
     x, y = tx.grid(w, h)
-    bend = 14 * (tx.fbm(w, h, 2, seed + 3, octaves=3) - 0.5)
+    bend = 30 * (tx.fbm(w, h, 3, seed + 3, octaves=3) - 0.5)
     sw, sh = 92.0, 64.0
     u, v, key = tx.courses(x + bend, y + bend, sw, sh, offset=0.0, seed=seed, jitter=0.45)
     nx, ny = (u / sw - 0.5) * 2, (v / sh - 0.5) * 2
     d = (np.abs(nx) ** 4 + np.abs(ny) ** 4) ** 0.25
-    dome = np.sqrt(np.clip(1 - d ** 3, 0, 1))
+    dome = np.clip(1 - d ** 10, 0, 1) ** 0.35
     grain, _ = pebbles(w, h, seed + 1, 3.0)
-    height = dome * 8 + 0.4 * grain
+    height = dome * 5 + 0.5 * grain + 2 * tx.fbm(w, h, 20, seed + 4, octaves=3)
     tone = 0.75 + 0.4 * tx.unit_hash(key, 2)
-    base = tx.tint("#5a3218") * tone[..., None]
-    base = tx.lerp(tx.tint("#1a0e06"), base, tx.smoothstep(0.0, 0.2, dome))
+    base = tx.tint("#4a2a16") * tone[..., None]
+    base = tx.lerp(tx.tint("#140a04"), base, tx.smoothstep(0.0, 0.5, dome))
     out = tx.relief_rgb(base, tx.blur(height, 1.0), strength=1.2, amount=0.9)
-    return out + (0.3 * dome ** 8 * (0.3 + tx.sheen(w, h, (0.6, 0.3), 1.1, 20, 0.3)))[..., None]
+    return out + (0.1 * dome ** 8 * (0.3 + tx.sheen(w, h, (0.6, 0.3), 1.1, 20, 0.3)))[..., None]
 
 
 def suede(w, h, seed):
