@@ -22,11 +22,15 @@ test('without demo nothing starts and no progress line appears', async () => {
 
 test('with demo, item 1 starts by itself after 400 ms, looping, with the progress line under the heading', async () => {
   const page = await h.newPage();
+  // When the first play request comes, on the page's own clock.
+  await page.addInitScript(() => {
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () { window.firstPlayAt ??= performance.now(); return play.call(this); };
+  });
   await page.goto(h.player.origin + '/?demo&theme=dracula');
-  const loadedAt = Date.now();
-  assert.equal(await page.evaluate(() => playing), false, 'not before the timer');
   await until(page, () => playing, undefined, { what: 'the demo start' });
-  assert.ok(Date.now() - loadedAt >= 250, 'the start waits for the timer');
+  const delay = await page.evaluate(() => window.firstPlayAt - performance.getEntriesByType('navigation')[0].domInteractive);
+  assert.ok(delay >= 300, `the start waits for the 400 ms timer armed as the script ran: ${delay} ms`);
   await until(page, () => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'sound' });
   assert.deepEqual(await playerState(page), { playing: true, icon: '⏸', on: 0, file: PLAYLIST[0], paused: false,
     loop: true, fb: null, track: PLAYLIST[0] + ' — Corvelle Heart — NOVATONE All-Stars' });
@@ -56,7 +60,8 @@ test('the line counts past 59 seconds as 01:00 and reads the same while paused',
   const page = await h.open('/?demo');
   await until(page, () => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'sound' });
   await page.keyboard.press('ArrowRight'); // warm the seekable copy (the program serves no ranges)
-  await until(page, () => audio.src.startsWith('blob:'), undefined, { what: 'the seekable copy' });
+  await until(page, () => audio.src.startsWith('blob:') && audio.readyState >= 2 && audio.currentTime > 4.5,
+    undefined, { what: 'the seekable copy, sought to 5 s' });
   await page.evaluate(() => { audio.currentTime = 59.4; });
   await until(page, () => /· 01:0\d \/ 01:10$/.test(document.getElementById('mp3prog').textContent), undefined, { what: '01:00' });
   await page.click('#play');
@@ -83,7 +88,8 @@ test('the first track loops and nothing advances, until a playlist click ends th
   await until(page, () => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'sound' });
   // Near the end of the 70 s track: it starts over instead of advancing.
   await page.keyboard.press('ArrowRight');
-  await until(page, () => audio.src.startsWith('blob:'), undefined, { what: 'the seekable copy' });
+  await until(page, () => audio.src.startsWith('blob:') && audio.readyState >= 2 && audio.currentTime > 4.5,
+    undefined, { what: 'the seekable copy, sought to 5 s' });
   await page.evaluate(() => { audio.currentTime = 69; });
   await until(page, () => audio.currentTime > 0.3 && audio.currentTime < 5, undefined, { what: 'the loop back to the start' });
   const state = await playerState(page);
