@@ -153,9 +153,16 @@ long net_send_pair(socket_t conn, const char *first, std::size_t first_len, cons
     return static_cast<long>(sent);
 }
 
-void net_send_without_delay(socket_t conn) {
-    int one = 1;
-    setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+void net_hold_output(socket_t conn, bool hold) {
+#ifdef TCP_CORK
+    int on = hold ? 1 : 0;
+    setsockopt(conn, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+    if (hold) {
+        int one = 1;
+        setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+#endif
 }
 
 namespace {

@@ -63,11 +63,11 @@ void reply_file(socket_t conn, const char *content_type, std::FILE *file, long l
     char header[HEADER_SIZE];
     const std::size_t header_len =
         format_ok_header(header, content_type, static_cast<unsigned long long>(size));
-    // The header is a small write of its own: without this it would wait for the client's
-    // acknowledgement before the file's first piece could follow.
-    net_send_without_delay(conn);
+    // Held, the header and the file leave in full packets, and the last part at the release.
+    net_hold_output(conn, true);
     send_all(conn, header, header_len);
     net_send_file(conn, file, size);
+    net_hold_output(conn, false);
 }
 
 void reply_not_found(socket_t conn) {
