@@ -319,3 +319,8 @@ def spun(x, y, cx, cy, seed, arc=24):
     turn = (np.arctan2(y - cy, x - cx) + np.pi) * 512.0 / (2 * np.pi)
     grain = streaks(512, int(radius.max()) + 2, period=1, length=arc, seed=seed, vertical=False)
     return normalise(sample(grain, turn, radius))
+
+
+def blur_rgb(rgb, radius):
+    """blur() applied to each colour channel."""
+    return np.stack([blur(rgb[..., c], radius) for c in range(3)], axis=-1)
