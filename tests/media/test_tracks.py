@@ -1,0 +1,152 @@
+"""The six playlist tracks in library/: real MP3 files that decode cleanly and sound like music.
+
+The names come from the page's playlist, so a renamed item, a missing file
+or a file whose tags disagree with the page is caught.  Every check decodes
+the committed files with ffmpeg; the generator is run only for a short
+excerpt, to show that it makes the same bytes twice.
+"""
+
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+from functools import cache
+from pathlib import Path
+
+import numpy as np
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from audio_probe import RATE, dbfs, decode, first_frame_header, loudness, probe  # noqa: E402
+from playlist import playlist  # noqa: E402
+from serving import REPO_ROOT, get, running_player  # noqa: E402
+
+LIBRARY = REPO_ROOT / "library"
+EDGE = int(0.020 * RATE)  # the first and last 20 ms
+WINDOW = 4096
+
+
+@cache
+def decoded(file):
+    return decode(LIBRARY / file)
+
+
+def windows(samples, hop_seconds=0.5):
+    """Mono analysis frames every hop, Hann-weighted."""
+    mono = samples.mean(axis=1)
+    frames = np.lib.stride_tricks.sliding_window_view(mono, WINDOW)[:: int(hop_seconds * RATE)]
+    return frames * np.hanning(WINDOW)
+
+
+class PlaylistTracksTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.entries = playlist()
+
+    def each(self):
+        """Yields (file, title, artist) inside a subTest, with the file's presence checked."""
+        for file, title, artist in self.entries:
+            with self.subTest(file=file):
+                self.assertTrue((LIBRARY / file).is_file(), f"library/{file} is missing")
+                yield file, title, artist
+
+    def test_page_lists_six_different_tracks(self):
+        files = [file for file, _, _ in self.entries]
+        self.assertEqual(len(files), 6, files)
+        self.assertEqual(len(set(files)), 6, files)
+        digests = {hashlib.sha256(decoded(file)[0].tobytes()).hexdigest() for file, _, _ in self.each()}
+        self.assertEqual(len(digests), 6, "two playlist files hold the same audio")
+
+    def test_stream_is_mpeg1_layer3_stereo_44k1_at_a_constant_rate(self):
+        for file, _, _ in self.each():
+            header = first_frame_header((LIBRARY / file).read_bytes())
+            self.assertEqual(header >> 21, 0x7FF, "no frame sync after the ID3 tag")
+            self.assertEqual((header >> 19) & 3, 3, "not MPEG-1")
+            self.assertEqual((header >> 17) & 3, 1, "not Layer III")
+            self.assertEqual((header >> 10) & 3, 0, "not 44.1 kHz")
+            self.assertNotEqual((header >> 6) & 3, 3, "mono")
+            fmt, stream = probe(LIBRARY / file)
+            self.assertEqual(fmt["format_name"], "mp3")
+            self.assertEqual((stream["codec_name"], stream["sample_rate"], stream["channels"]), ("mp3", "44100", 2))
+            self.assertTrue(128_000 <= int(stream["bit_rate"]) <= 192_000, stream["bit_rate"])
+            self.assertTrue(60 <= float(fmt["duration"]) <= 150, fmt["duration"])
+
+    def test_id3v2_title_and_artist_are_the_playlist_text(self):
+        for file, title, artist in self.each():
+            self.assertEqual((LIBRARY / file).read_bytes()[:3], b"ID3")
+            tags = probe(LIBRARY / file)[0].get("tags", {})
+            self.assertEqual((tags.get("title"), tags.get("artist")), (title, artist))
+
+    def test_decodes_without_errors_to_the_stated_length(self):
+        for file, _, _ in self.each():
+            samples, errors = decoded(file)
+            self.assertEqual(errors, "")
+            duration = float(probe(LIBRARY / file)[0]["duration"])
+            self.assertAlmostEqual(len(samples) / RATE, duration, delta=0.1)
+
+    def test_loudness_peaks_and_dc(self):
+        for file, _, _ in self.each():
+            integrated, true_peak = loudness(LIBRARY / file)
+            self.assertTrue(-17.5 <= integrated <= -14.5, f"{integrated} LUFS")
+            self.assertLess(true_peak, -1.0, "true peak dBFS")
+            samples = decoded(file)[0]
+            self.assertLess(np.abs(samples).max(), 0.99, "clipped")
+            for channel in samples.T:
+                self.assertLess(dbfs(abs(channel.mean())), -60, "DC offset")
+
+    def test_starts_and_ends_without_a_click(self):
+        for file, _, _ in self.each():
+            samples = decoded(file)[0]
+            for name, edge in (("start", samples[:EDGE]), ("end", samples[-EDGE:])):
+                self.assertLess(dbfs(np.abs(edge).max()), -36, f"{name} is not silent or faded")
+
+    def test_sounds_like_pitched_music_throughout(self):
+        for file, _, _ in self.each():
+            frames = windows(decoded(file)[0])[6:-6]  # leave out the lead-in and the fade
+            level = np.array([dbfs(np.sqrt(np.mean(f**2))) for f in frames])
+            self.assertLess(np.mean(level < -45), 0.05, "long silences inside the track")
+            power = np.abs(np.fft.rfft(frames, axis=1)) ** 2 + 1e-20
+            flatness = np.exp(np.mean(np.log(power), axis=1)) / np.mean(power, axis=1)
+            self.assertLess(np.median(flatness), 0.01, "spectrum is noise-like, not pitched")
+            strongest = np.argmax(power, axis=1) * RATE / WINDOW
+            self.assertGreater(np.mean((strongest > 80) & (strongest < 1200)), 0.9, "strongest partial out of voice range")
+
+
+class TrackGeneratorTest(unittest.TestCase):
+    def test_same_excerpt_bytes_on_every_run(self):
+        file = playlist()[0][0]
+        with tempfile.TemporaryDirectory() as scratch:
+            def render(run):
+                out = Path(scratch) / str(run)
+                env = {**os.environ, "PYTHONHASHSEED": str(run)}
+                subprocess.run(
+                    [sys.executable, str(REPO_ROOT / "tools" / "make_tracks.py"), "--only", file,
+                     "--seconds", "2", "--out", str(out)],
+                    check=True, env=env, capture_output=True,
+                )
+                return (out / file).read_bytes()
+
+            with ThreadPoolExecutor(2) as pool:
+                first, second = pool.map(render, (1, 2))
+            self.assertEqual(first, second)
+            samples, errors = decode(Path(scratch) / "1" / file)
+            self.assertEqual(errors, "")
+            self.assertGreater(len(samples) / RATE, 2.0)
+
+
+class ServedTracksTest(unittest.TestCase):
+    def test_program_serves_each_track_from_the_library_folder(self):
+        with running_player() as port:
+            for file, _, _ in playlist():
+                with self.subTest(file=file):
+                    status, headers, body = get(port, f"/library/{file}")
+                    self.assertEqual(status, "HTTP/1.1 200 OK")
+                    self.assertEqual(headers["Content-Type"], "audio/mpeg")
+                    self.assertEqual(body, (LIBRARY / file).read_bytes())
+
+
+if __name__ == "__main__":
+    unittest.main()
