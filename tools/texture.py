@@ -120,7 +120,8 @@ def voronoi(x, y, cell, seed, jitter=1.0, aspect=1.0):
             key = hash_cells(cx, cy, seed)
             px = cx + 0.5 + jitter * (unit_hash(key, 1) - 0.5)
             py = cy + 0.5 + jitter * (unit_hash(key, 2) - 0.5)
-            d = np.sqrt(((gx - px) * aspect) ** 2 + (gy - py) ** 2).astype(np.float32)
+            # Measured in cell units, so aspect really stretches the cells.
+            d = np.sqrt((gx - px) ** 2 + (gy - py) ** 2).astype(np.float32)
             closer = d < f1
             f2 = np.where(closer, f1, np.minimum(f2, d))
             ident = np.where(closer, key, ident)
