@@ -24,7 +24,7 @@ FAMILIES = ["cement", "rust", "wood", "plants", "vinyl", "stainless", "sand", "m
             "water", "bark"]
 BUILT_IN = "carbon-03"  # lives in assets/ and is compiled into the program
 WIDTH, HEIGHT = 960, 600
-MAX_BYTES = 150_000  # keeps the whole set well under 16 MB
+MAX_BYTES = 160_000  # 99 photos at most 15.84 MB: under 16 MB by construction
 
 
 def skin_names(families=FAMILIES):
