@@ -48,11 +48,12 @@ void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms);
 long net_send_pair(socket_t conn, const char *first, std::size_t first_len, const char *second,
                    std::size_t second_len);
 
-// While held, what is written leaves only in full packets; releasing sends the rest at once. A
-// header and the file after it so leave together, with no wait for the peer's acknowledgement
-// of the header (a stall of tens of milliseconds with a peer that delays them). Where output
-// cannot be held, holding sends small writes at once instead, and releasing does nothing.
-void net_hold_output(socket_t conn, bool hold);
+// From now until the connection is shut down or closed, what is written leaves only in full
+// packets, and the rest with the end of the connection: a header and the body after it leave
+// together, with no wait for the peer's acknowledgement of the header (a stall of tens of
+// milliseconds with a peer that delays them), and the last packet carries the close. Where
+// output cannot be held, small writes are sent at once instead.
+void net_hold_output(socket_t conn);
 
 // Sends the first count bytes of a file just opened, in bounded pieces (straight from the file
 // where the system can). The count of bytes sent: fewer than count when the file ends or fails

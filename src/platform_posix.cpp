@@ -153,15 +153,12 @@ long net_send_pair(socket_t conn, const char *first, std::size_t first_len, cons
     return static_cast<long>(sent);
 }
 
-void net_hold_output(socket_t conn, bool hold) {
+void net_hold_output(socket_t conn) {
+    int one = 1;
 #ifdef TCP_CORK
-    int on = hold ? 1 : 0;
-    setsockopt(conn, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    setsockopt(conn, IPPROTO_TCP, TCP_CORK, &one, sizeof one);
 #else
-    if (hold) {
-        int one = 1;
-        setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
+    setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 #endif
 }
 

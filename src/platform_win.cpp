@@ -132,13 +132,10 @@ long net_send_pair(socket_t conn, const char *first, std::size_t first_len, cons
     return status == SOCKET_ERROR ? -1 : static_cast<long>(sent);
 }
 
-void net_hold_output(socket_t conn, bool hold) {
+void net_hold_output(socket_t conn) {
     // Winsock cannot hold partial packets: small writes are sent at once instead.
-    if (hold) {
-        BOOL one = TRUE;
-        setsockopt(as_socket(conn), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&one),
-                   sizeof one);
-    }
+    BOOL one = TRUE;
+    setsockopt(as_socket(conn), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&one), sizeof one);
 }
 
 long long net_send_file(socket_t conn, std::FILE *file, long long count) {

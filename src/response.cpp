@@ -38,8 +38,8 @@ void reply(socket_t conn, const char *content_type, const unsigned char *data, s
     char header[HEADER_SIZE];
     const std::size_t header_len = format_ok_header(header, content_type, len);
     const char *body = reinterpret_cast<const char *>(data);
-    // Header and body as one write: a separate small body would wait for the header's
-    // acknowledgement, which the client may delay.
+    net_hold_output(conn);
+    // Header and body in one write where the connection takes them at once.
     std::size_t header_sent = 0;
     while (header_sent < header_len) {
         const long sent = net_send_pair(conn, header + header_sent, header_len - header_sent, body, len);
@@ -63,14 +63,13 @@ void reply_file(socket_t conn, const char *content_type, std::FILE *file, long l
     char header[HEADER_SIZE];
     const std::size_t header_len =
         format_ok_header(header, content_type, static_cast<unsigned long long>(size));
-    // Held, the header and the file leave in full packets, and the last part at the release.
-    net_hold_output(conn, true);
+    net_hold_output(conn);
     send_all(conn, header, header_len);
     net_send_file(conn, file, size);
-    net_hold_output(conn, false);
 }
 
 void reply_not_found(socket_t conn) {
+    net_hold_output(conn);
     send_all(conn, NOT_FOUND, sizeof NOT_FOUND - 1);
 }
 
@@ -82,6 +81,7 @@ void reply_redirect(socket_t conn, char *buffer, std::size_t bound, const char *
                                   REMOTE_BASE_URL, path_before, name, path_after);
     // The origin's length is capped at build time, so the text always fits; stay safe regardless.
     if (len > 0 && static_cast<std::size_t>(len) < bound) {
+        net_hold_output(conn);
         send_all(conn, buffer, static_cast<std::size_t>(len));
     }
 }

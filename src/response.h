@@ -1,4 +1,6 @@
 // The three answers the server gives: 200 with a body, 404, and 302 to the remote server.
+// Each holds the connection's output (net_hold_output): it leaves in full packets, and the last
+// one carries the close, so the client sees the whole answer and its end at once.
 #pragma once
 
 #include "platform.h"
