@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev
   chromium python3 python3-pil python3-numpy sox lame ffmpeg libjpeg-turbo-progs
-  dpkg-dev file g++-mingw-w64-x86-64 wine64 wrk
+  dpkg-dev file g++-mingw-w64-x86-64 wine64 fonts-noto-color-emoji wrk
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +25,8 @@ if ! command -v npm >/dev/null; then
   echo "install-test-deps: Node.js 20 with npm is needed for the browser tests" >&2
   exit 1
 fi
-if [[ ! -d node_modules/playwright-core ]]; then
+# npm records what it installed in node_modules/.package-lock.json: install again when the
+# project's lock file is newer or nothing was installed.
+if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
   npm ci --no-audit --no-fund
 fi
