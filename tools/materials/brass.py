@@ -52,8 +52,12 @@ def perlage(w, h, seed):
 def antique(w, h, seed):
     lines = tx.brushed(w, h, seed, length=200)
     base = metal(0.5 + 0.15 * (lines - 0.5) + 0.15 * tx.reflection_bands(w, h, seed + 1, 3, 10, 0.2))
-    tarnish = tx.fbm(w, h, 3, seed + 2, octaves=8, gain=0.62)
-    dark = tx.lerp(base, base * np.array([0.32, 0.3, 0.22], np.float32), tx.smoothstep(0.3, 0.7, tarnish))
+    tarnish = tx.fbm(w, h, 6, seed + 2, octaves=8, gain=0.62)
+    # Handled metal keeps its shine in the middle and darkens towards the edges and in patches.
+    x, y = tx.grid(w, h)
+    rim = np.hypot((x / w - 0.5) * 2, (y / h - 0.5) * 2)
+    amount = tx.smoothstep(0.25, 0.9, 0.6 * tarnish + 0.5 * rim)
+    dark = tx.lerp(base, base * np.array([0.42, 0.38, 0.28], np.float32), amount)
     spots = tx.blur(tx.dots(w, h, 500, 2.5, seed + 3, spread=0.8), 1.0) * tx.smoothstep(0.4, 0.7, tarnish)
     return tx.lerp(dark, np.array([0.14, 0.12, 0.07], np.float32), spots * 0.7) * tx.vignette(w, h, 0.35)[..., None]
 

@@ -35,7 +35,9 @@ def twill(w, h, seed, indigo, weft="#d8d4c8", pitch=4.0, fade=None):
 
 
 def raw(w, h, seed):
-    return twill(w, h, seed, "#1c2a4e") * tx.vignette(w, h, 0.3)[..., None]
+    # Even unwashed denim is faintly marbled where the dye took unevenly.
+    fade = 0.22 * tx.fbm(w, h, 3, seed + 5, octaves=5, gain=0.6)
+    return twill(w, h, seed, "#1c2a4e", fade=fade) * tx.vignette(w, h, 0.35)[..., None]
 
 
 def stonewashed(w, h, seed):
