@@ -26,6 +26,12 @@ BLUE_NIGHT = [(0.0, (14, 24, 40)), (0.5, (30, 52, 80)), (1.0, (60, 90, 120))]
 
 
 def reeded(w, h, seed):
+    # Drawn wider and cropped, so the lens shift never wraps the scene round the side edges.
+    margin = 48
+    return reeded_wide(w + 2 * margin, h, seed)[:, margin:margin + w]
+
+
+def reeded_wide(w, h, seed):
     scene = tx.blur_rgb(backdrop(w, h, seed, WARM_NIGHT, lights=50), 4.0)
     x, _ = tx.grid(w, h)
     flute = 26.0

@@ -81,23 +81,23 @@ def crocodile(w, h, seed):
     u, v, key = tx.courses(x + bend, y + bend, sw, sh, offset=0.0, seed=seed, jitter=0.45)
     nx, ny = (u / sw - 0.5) * 2, (v / sh - 0.5) * 2
     d = (np.abs(nx) ** 4 + np.abs(ny) ** 4) ** 0.25
-    dome = np.clip(1 - d ** 10, 0, 1) ** 0.35
+    dome = np.clip(1 - d ** 14, 0, 1) ** 0.25
     grain, _ = pebbles(w, h, seed + 1, 3.0)
     height = dome * 5 + 0.5 * grain + 2 * tx.fbm(w, h, 20, seed + 4, octaves=3)
     tone = 0.75 + 0.4 * tx.unit_hash(key, 2)
-    base = tx.tint("#4a2a16") * tone[..., None]
-    base = tx.lerp(tx.tint("#140a04"), base, tx.smoothstep(0.0, 0.5, dome))
+    base = tx.tint("#2c3322") * tone[..., None]
+    base = tx.lerp(tx.tint("#0a0c08"), base, tx.smoothstep(0.0, 0.5, dome))
     out = tx.relief_rgb(base, tx.blur(height, 1.0), strength=1.2, amount=0.9)
-    return out + (0.1 * dome ** 8 * (0.3 + tx.sheen(w, h, (0.6, 0.3), 1.1, 20, 0.3)))[..., None]
+    glint = np.clip(tx.shade(tx.blur(height, 2.0), 1.5) - 1.0, 0, 1)
+    return out + (0.5 * glint * (0.4 + tx.sheen(w, h, (0.6, 0.3), 1.1, 20, 0.3)))[..., None]
 
 
 def suede(w, h, seed):
-    nap = tx.fbm(w, h, 6, seed, octaves=7, gain=0.6)
-    # Brushing the nap one way or the other leaves lighter and darker swathes.
-    strokes = tx.fbm(w, h, 5, seed + 1, octaves=5, aspect=0.25)
-    fibres = tx.streaks(w, h, period=1, length=5, seed=seed + 2, vertical=False)
-    fuzz = tx.rng(seed + 3).random((h, w), dtype=np.float32)
-    lum = 0.78 + 0.15 * (nap - 0.5) + 0.3 * (strokes - 0.5) + 0.1 * (fibres - 0.5) + 0.12 * (fuzz - 0.5)
+    nap = tx.fbm(w, h, 40, seed, octaves=4, gain=0.6)
+    # Brushing the nap one way or the other leaves soft lighter and darker patches.
+    strokes = tx.fbm(w, h, 3, seed + 1, octaves=4)
+    fuzz = tx.blur(tx.rng(seed + 3).random((h, w), dtype=np.float32), 0.7)
+    lum = 0.8 + 0.1 * (nap - 0.5) + 0.16 * (strokes - 0.5) + 0.25 * (fuzz - 0.5)
     x, y = tx.grid(w, h)
     # Two panels joined on a diagonal seam with a double row of topstitching.
     d = (x - 0.58 * w) * 0.8 + (y - 0.5 * h) * 0.6
@@ -107,7 +107,7 @@ def suede(w, h, seed):
     stitch = (tx.smoothstep(1.6, 0.6, np.abs(np.abs(d) - 20)) * tx.smoothstep(2, 3, along)
               * tx.smoothstep(12, 11, along))
     lum = lum * (1 - 0.6 * seam) * (1 + 0.12 * ridge) * np.where(d > 0, 0.92, 1.0)
-    out = tx.tint("#8a6240") * lum[..., None]
+    out = tx.tint("#7e5a3a") * lum[..., None]
     out = tx.lerp(out, tx.tint("#d9c7a6"), stitch * 0.8)
     return out * tx.vignette(w, h, 0.3)[..., None]
 

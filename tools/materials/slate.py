@@ -50,7 +50,12 @@ def honed_green(w, h, seed):
     cloud = tx.fbm(w, h, 5, seed + 1, octaves=6, gain=0.6)
     colour = tx.lerp(tx.tint("#4d5a4c"), tx.tint("#66745f"), 0.6 * bands + 0.4 * cloud)
     fine = tx.fbm(w, h, 80, seed + 2, octaves=3)
-    out = colour * (0.94 + 0.12 * fine)[..., None]
+    speck = tx.blur(tx.rng(seed + 3).random((h, w), dtype=np.float32), 0.5)
+    out = colour * (0.92 + 0.1 * fine + 0.1 * (speck - 0.5))[..., None]
+    # The honed slabs are laid as large tiles.
+    u, v, key = tx.courses(x + 60, y + 40, 480, 320, offset=0.5, seed=seed)
+    out = out * (0.94 + 0.12 * tx.unit_hash(key, 1))[..., None]
+    out = out * (0.45 + 0.55 * tx.edge_mask(u, v, 480, 320, 1.2, 0.7))[..., None]
     return out + 0.06 * tx.sheen(w, h, (0.3, 0.2), 1.0, -30, 0.3)[..., None]
 
 
