@@ -13,9 +13,8 @@ import argparse
 import sys
 from pathlib import Path
 
-from music.encode import encode_mp3
 from music.scores import PIECES
-from music.track import make_track, proof_read
+from music.track import proof_read, write_track
 
 ALBUM = "Mountain Lodge Evening"
 ROOT = Path(__file__).resolve().parent.parent
@@ -34,9 +33,8 @@ def main():
     for piece in pieces:
         for fault in proof_read(piece):
             print(f"{piece.file}: {fault}", file=sys.stderr)
-        track = make_track(piece, args.seconds)
-        encode_mp3(track.pcm16, args.out / piece.file, piece.title, piece.artist, ALBUM)
-        print(f"{piece.file}: {track.seconds:.1f} s, {track.loudness:.1f} LUFS, true peak {track.true_peak:.1f} dBFS")
+        seconds, loudness, peak = write_track(piece, args.out / piece.file, ALBUM, args.seconds)
+        print(f"{piece.file}: {seconds:.1f} s, {loudness:.1f} LUFS, true peak {peak:.1f} dBFS")
 
 
 if __name__ == "__main__":

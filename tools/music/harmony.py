@@ -150,6 +150,20 @@ def _transition_costs(prev, cur, prev_chord, chord, key, given_voices):
     return total
 
 
+def _as_chord_ends(rows, chord, written):
+    """Voicings with each written voice at the pitch it holds as the chord ends.
+
+    A tune often moves on within a chord; the step into the next chord is
+    from that last note, so that is where parallels with it are heard.
+    """
+    ends = rows.copy()
+    for voice, notes in written.items():
+        pitch = sounding(notes, chord.start + chord.length - 1e-6)
+        if pitch >= 0:
+            ends[:, VOICES.index(voice)] = pitch
+    return ends
+
+
 def harmonise(chords, key, written):
     """Fill every voice missing from ``written`` (voice -> [Note]) over ``chords``."""
     missing = [v for v in VOICES if v not in written]
@@ -164,7 +178,9 @@ def harmonise(chords, key, written):
     back = []
     for (prev_chord, prev_given, prev_rows, _), (chord, given, rows, costs) in zip(layers, layers[1:]):
         fixed = set(prev_given) & set(given)
-        step = best[:, None] + _transition_costs(prev_rows, rows, prev_chord, chord, key, fixed)
+        step = best[:, None] + _transition_costs(
+            _as_chord_ends(prev_rows, prev_chord, written), rows, prev_chord, chord, key, fixed
+        )
         back.append(np.argmin(step, axis=0))
         best = step[back[-1], np.arange(len(rows))] + costs
     choice = [int(np.argmin(best))]

@@ -37,10 +37,19 @@ def fade(mix, fade_in, fade_out):
 
 def measure(mix):
     """(integrated loudness LUFS, true peak dBFS) of a float mix, by ffmpeg."""
+    raw = ["-f", "f32le", "-ar", str(RATE), "-ac", "2", "-i", "-"]
+    return _meter(raw, mix.T.astype("<f4").tobytes())
+
+
+def measure_file(path):
+    """(integrated loudness LUFS, true peak dBFS) of an audio file as a player decodes it."""
+    return _meter(["-i", str(path)], b"")
+
+
+def _meter(source, data):
     run = subprocess.run(
-        ["ffmpeg", "-hide_banner", "-nostats", "-f", "f32le", "-ar", str(RATE), "-ac", "2", "-i", "-",
-         "-af", "ebur128=peak=true", "-f", "null", "-"],
-        input=mix.T.astype("<f4").tobytes(), capture_output=True, check=True,
+        ["ffmpeg", "-hide_banner", "-nostats", *source, "-af", "ebur128=peak=true", "-f", "null", "-"],
+        input=data, capture_output=True, check=True,
     )
     summary = run.stderr.decode().rsplit("Summary:", 1)[1]
     loudness = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))

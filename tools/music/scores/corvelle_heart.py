@@ -1,5 +1,6 @@
 """Corvelle Heart: a plain common-metre hymn in G, sung twice and closed with an amen."""
 
+from ..ensembles import choir, every_part, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -20,8 +21,8 @@ AMEN = Section(
     chords="IV:4 | I:4",
 )
 
-CHOIR = {"S": ("choir_ah_high",), "A": ("choir_ah_high",), "T": ("choir_ah_low",), "B": ("choir_ah_low",)}
-WITH_ORGAN = {voice: timbres + ("organ",) for voice, timbres in CHOIR.items()}
+CHOIR = choir("ah")
+WITH_ORGAN = together(CHOIR, every_part("organ"))
 
 PIECE = Piece(
     file="corvelle-heart-novatone-all-stars.mp3",

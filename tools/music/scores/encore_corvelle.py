@@ -1,5 +1,6 @@
 """Encore Corvelle: a slow, broad tune in E-flat and three-two, for strings, then singers and organ."""
 
+from ..ensembles import choir, every_part, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -13,10 +14,9 @@ VERSE = Section(
            "IV:2 V vi | I vi IV | ii I64 V7 | I:6",
 )
 
-STRINGS = {voice: ("strings",) for voice in "SATB"}
-SINGERS = {"S": ("choir_oo_high", "organ"), "A": ("choir_oo_high",), "T": ("choir_oo_low", "organ"),
-           "B": ("choir_oo_low", "organ", "organ_bourdon")}
-EVERYONE = {voice: SINGERS[voice] + ("strings",) for voice in "SATB"}
+STRINGS = every_part("strings")
+SINGERS = together(choir("oo"), {"S": ("organ",), "T": ("organ",), "B": ("organ", "organ_bourdon")})
+EVERYONE = together(SINGERS, STRINGS)
 
 PIECE = Piece(
     file="encore-corvelle-novatone.mp3",
@@ -27,9 +27,9 @@ PIECE = Piece(
     tempo=120.0,
     sections={"verse": VERSE},
     passages=(
-        Passage("verse", STRINGS, level=0.7, breath=0.4),
+        Passage("verse", STRINGS, level=1.3, breath=0.4),
         Passage("verse", SINGERS, level=0.9, breath=0.4),
-        Passage("verse", EVERYONE, level=1.0, ritardando=6.0, slow_to=0.6, fermata=2.0),
+        Passage("verse", EVERYONE, level=0.85, ritardando=6.0, slow_to=0.6, fermata=2.0),
     ),
     strong_beats=(0.0, 4.0),
     pan={"S": 0.35, "A": -0.25, "T": 0.1, "B": -0.05},

@@ -1,5 +1,6 @@
 """Fasola solfege guide: a bright waltz-time singing-school tune in F that walks the scale."""
 
+from ..ensembles import choir, every_part, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -15,9 +16,9 @@ VERSE = Section(
            "IV:1 ii V | I:1 ii IV | I64:2 V:1 | I:3",
 )
 
-REEDS = {voice: ("reed_organ",) for voice in "SATB"}
-SINGERS = {"S": ("choir_oo_high",), "A": ("choir_oo_high",), "T": ("choir_oo_low",), "B": ("choir_oo_low",)}
-SINGERS_AND_REEDS = {voice: SINGERS[voice] + ("reed_organ",) for voice in "SATB"}
+REEDS = every_part("reed_organ")
+SINGERS = choir("oo")
+SINGERS_AND_REEDS = together(SINGERS, REEDS)
 FULL = {**SINGERS_AND_REEDS, "S": ("choir_ah_high", "reed_organ", "dulcimer")}
 
 PIECE = Piece(

@@ -1,5 +1,6 @@
 """Fasola Square: a minor tune in the old natural-minor manner, ending on an open fifth."""
 
+from ..ensembles import choir, every_part, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -15,9 +16,9 @@ VERSE = Section(
            "i:2 VI:1 VII | III:2 VI:1 v | iv:1 III v VII | i5:4",
 )
 
-SINGERS = {"S": ("choir_ah_high",), "A": ("choir_ah_high",), "T": ("choir_ah_low",), "B": ("choir_ah_low",)}
-WITH_DULCIMER = {**SINGERS, "S": ("choir_ah_high", "dulcimer"), "T": ("choir_ah_low", "dulcimer")}
-DULCIMERS = {"S": ("dulcimer",), "A": ("dulcimer",), "T": ("dulcimer",), "B": ("dulcimer", "organ_bourdon")}
+SINGERS = choir("ah")
+WITH_DULCIMER = together(SINGERS, {"S": ("dulcimer",), "T": ("dulcimer",)})
+DULCIMERS = together(every_part("dulcimer"), {"B": ("organ_bourdon",)})
 
 PIECE = Piece(
     file="fasola-square-the-corvelle-club.mp3",

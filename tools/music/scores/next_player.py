@@ -1,5 +1,6 @@
 """Next Player: a brisk dorian tune in E for reed organ and dulcimer, the singers joining later."""
 
+from ..ensembles import choir, every_part, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -15,10 +16,9 @@ VERSE = Section(
            "III:2 v | IV:2 i:1 VII | III:1 VII i VII | i:4",
 )
 
-BAND = {"S": ("reed_organ", "dulcimer"), "A": ("reed_organ",), "T": ("reed_organ", "dulcimer"), "B": ("reed_organ",)}
-SINGERS = {"S": ("choir_ah_high", "reed_organ"), "A": ("choir_ah_high",), "T": ("choir_ah_low",),
-           "B": ("choir_ah_low", "reed_organ")}
-EVERYONE = {voice: tuple(dict.fromkeys(BAND[voice] + SINGERS[voice])) for voice in "SATB"}
+BAND = together(every_part("reed_organ"), {"S": ("dulcimer",), "T": ("dulcimer",)})
+SINGERS = together(choir("ah"), {"S": ("reed_organ",), "B": ("reed_organ",)})
+EVERYONE = together(BAND, SINGERS)
 
 PIECE = Piece(
     file="next-player-corvelle-radio.mp3",

@@ -1,5 +1,6 @@
 """Shape-note singing: a lilting tune in D and six-eight, with a higher refrain, sung softly."""
 
+from ..ensembles import choir, together
 from ..piece import Passage, Piece, Section
 
 VERSE = Section(
@@ -24,9 +25,9 @@ REFRAIN = Section(
            "I:3 | iii:1.5 vi | I64:1.5 V | I:3",
 )
 
-SISTERS = {"S": ("choir_oo_high",), "A": ("choir_oo_high",), "T": ("choir_oo_low",), "B": ("choir_oo_low",)}
-WITH_DULCIMER = {**SISTERS, "S": ("choir_oo_high", "dulcimer")}
-WITH_STRINGS = {**WITH_DULCIMER, "B": ("choir_oo_low", "strings")}
+SISTERS = choir("oo")
+WITH_DULCIMER = together(SISTERS, {"S": ("dulcimer",)})
+WITH_STRINGS = together(WITH_DULCIMER, {"B": ("strings",)})
 
 PIECE = Piece(
     file="shape-note-singing-corvelle-sisters.mp3",
