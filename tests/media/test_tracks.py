@@ -19,10 +19,14 @@ from pathlib import Path
 import numpy as np
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 from audio_probe import RATE, dbfs, decode, first_frame_header, loudness, probe  # noqa: E402
 from playlist import playlist  # noqa: E402
 from serving import REPO_ROOT, get, running_player  # noqa: E402
+
+from music.notation import parse_key  # noqa: E402
+from music.scores import PIECES  # noqa: E402
 
 LIBRARY = REPO_ROOT / "library"
 EDGE = int(0.020 * RATE)  # the first and last 20 ms
@@ -120,6 +124,29 @@ class PlaylistTracksTest(unittest.TestCase):
             strongest = (np.argmax(power, axis=1) + band.start) * RATE / WINDOW
             self.assertGreater(np.mean((strongest > 80) & (strongest < 1200)), 0.9, "strongest partial out of voice range")
         self.each(check)
+
+    def test_pitches_belong_to_the_key_of_its_score(self):
+        keys = {piece.file: parse_key(piece.key) for piece in PIECES}
+
+        def check(file, *_):
+            key = keys[file]
+            chroma = pitch_class_energy(decoded(file)[0])
+            self.assertGreater(chroma[list(key.scale)].sum(), 0.8, "much of the sound is off the key's scale")
+            self.assertIn(key.tonic, np.argsort(chroma)[::-1][:3], "the key note is not among the strongest")
+        self.each(check)
+
+
+def pitch_class_energy(samples):
+    """Share of the spectral energy between 80 Hz and 2 kHz on each of the 12 pitch classes."""
+    size = 8192
+    mono = samples.mean(axis=1)
+    frames = np.lib.stride_tricks.sliding_window_view(mono, size)[:: RATE // 2] * np.hanning(size)
+    power = (np.abs(np.fft.rfft(frames, axis=1)) ** 2).sum(axis=0)
+    freqs = np.fft.rfftfreq(size, 1.0 / RATE)
+    band = (freqs > 80) & (freqs < 2000)
+    classes = np.rint(12 * np.log2(freqs[band] / 440) + 69).astype(int) % 12
+    chroma = np.bincount(classes, weights=power[band], minlength=12)
+    return chroma / chroma.sum()
 
 
 class TrackGeneratorTest(unittest.TestCase):
