@@ -11,6 +11,8 @@ LEAD_IN = 0.25  # seconds of silence before the first note
 TIMING_JITTER = 0.006  # seconds; a choir never starts a chord quite together
 VELOCITY_JITTER = 0.03
 ACCENT = 0.06
+PHRASE_BARS = 4
+PHRASE_SWELL = 0.12  # a phrase grows towards its middle and eases off to its end
 
 
 @dataclass(frozen=True)
@@ -64,6 +66,7 @@ def perform(piece):
     music = realise(piece)
     events = []
     start = LEAD_IN
+    phrase = PHRASE_BARS * piece.bar_length
     for passage in piece.passages:
         length = section_length(piece, passage.section)
         clock = beat_clock(length, piece.tempo, passage.ritardando, passage.slow_to)
@@ -76,7 +79,8 @@ def perform(piece):
                         end += passage.fermata
                     in_bar = note.start % piece.bar_length
                     accent = ACCENT if any(abs(in_bar - s) < 1e-9 for s in piece.strong_beats) else -ACCENT
-                    velocity = passage.level * (1 + accent + rng.uniform(-VELOCITY_JITTER, VELOCITY_JITTER))
+                    arc = 1 + PHRASE_SWELL * np.sin(np.pi * (note.start % phrase) / phrase)
+                    velocity = passage.level * arc * (1 + accent + rng.uniform(-VELOCITY_JITTER, VELOCITY_JITTER))
                     jitter = rng.uniform(-TIMING_JITTER, TIMING_JITTER)
                     events.append(
                         Event(start + max(0.0, begin + jitter), end - begin, note.pitch, voice, timbre, velocity)
