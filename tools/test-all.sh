@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-test-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
-# Under faults: the native suite under the sanitizers, then a short fuzzing run.
+# Under faults: the native suite under the sanitizers, and a short fuzzing run.
 bash tools/test-sanitizers.sh "$@"
 bash tools/fuzz.sh "${FUZZ_SECONDS:-30}"
+# Everything, last, so its summary closes the run.
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
