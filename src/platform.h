@@ -24,7 +24,9 @@ void net_start();
 // (the perror form) and returns INVALID_SOCK.
 socket_t net_listen(std::uint16_t port, int backlog, const char *what);
 
-// Waits for the next connection; INVALID_SOCK when the accept failed.
+// Waits for the next connection; INVALID_SOCK when the accept failed. Of the threads waiting on
+// one listener, the one that became idle last takes the next connection (on Linux and macOS),
+// so a connection is served by a thread whose caches are still warm.
 socket_t net_accept(socket_t listener);
 
 // A receive that waits longer than this many milliseconds fails.
