@@ -108,7 +108,7 @@ index-file.names = ("index.html")
 server.modules += ("mod_redirect")
 url.redirect = ("^/library/missing\\.mp3$" => "{remote}/library/missing.mp3")
 url.redirect-code = 302
-include_shell "/usr/share/lighttpd/create-mime.conf.pl"
+mimetype.assign = (".html" => "text/html; charset=utf-8", ".jpg" => "image/jpeg", ".mp3" => "audio/mpeg")
 """)
     return Server("lighttpd", ["lighttpd", "-D", "-f", conf], port=port)
 

@@ -2,6 +2,7 @@
 prints one table with the ratio of ours to the best peer, then the goals and the page's figures."""
 
 import argparse
+import http.client
 import json
 import re
 import subprocess
@@ -21,6 +22,8 @@ WRK_ROUTES = [("wrk c16 / (page)", "/"), ("wrk c16 /skins/wood-01.jpg", "/skins/
 TRACK_ROUTE = "/library/bench-4mb.mp3"
 SLOW_TARGET = "/library/bench-50mb.mp3"
 STARTS = 20
+ROUNDS = 5
+WRK_ROUNDS = 3
 
 
 def run_json(argv):
@@ -29,12 +32,28 @@ def run_json(argv):
 
 
 def sequential(client, server, target):
-    many = 300 if target == TRACK_ROUTE else 5000
-    return run_json([client, "seq", str(server.port), target, str(many), "3"])
+    many = 100 if target == TRACK_ROUTE else 1500
+    return run_json([client, "seq", str(server.port), target, str(many), "1"])
+
+
+def median_round(rounds):
+    """The round with the median rate, with the worst single answer of all rounds."""
+    middle = sorted(rounds, key=lambda r: r["rps"])[len(rounds) // 2]
+    return dict(middle, max_us=max(r.get("max_us", 0) for r in rounds))
+
+
+def interleaved(all_servers, rounds, load):
+    """Each server in turn, rounds times, the order rotated each round, so a burst of noise on
+    the machine falls on every server alike; per server the median round."""
+    results = {server.name: [] for server in all_servers}
+    for turn in range(rounds):
+        for server in all_servers[turn % len(all_servers):] + all_servers[:turn % len(all_servers)]:
+            results[server.name].append(load(server))
+    return {name: median_round(rounds) for name, rounds in results.items()}
 
 
 def wrk(server, target):
-    out = subprocess.run(["wrk", "-t2", "-c16", "-d4s", "--latency", "-H", "Connection: close",
+    out = subprocess.run(["wrk", "-t2", "-c16", "-d2s", "--latency", "-H", "Connection: close",
                           f"http://127.0.0.1:{server.port}{target}"],
                          capture_output=True, text=True, check=True).stdout
 
@@ -65,23 +84,48 @@ def ratio(ours, peers, key="rps", higher_is_better=True):
     return f"{(ours[key] / best if higher_is_better else best / ours[key]):.2f}"
 
 
+def body(server, target):
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+    connection.request("GET", target, headers={"Connection": "close"})
+    answer = connection.getresponse().read()
+    connection.close()
+    return answer
+
+
+def check_same_bodies(all_servers):
+    """Every server must answer each 200 route with the same bytes, or the race is not fair."""
+    for _, target, status in ROUTES:
+        if status == 200:
+            expected = body(all_servers[0], target)
+            for server in all_servers[1:]:
+                if body(server, target) != expected:
+                    raise RuntimeError(f"{server.name} answers {target} with other bytes than ours")
+
+
 def measure(client, program, root, work, remote):
-    results = {}
-    for server in servers.all_servers(program, root, work, remote):
-        row = results.setdefault(server.name, {})
+    # Start-up first, on ports no load has used yet: thousands of closed connections still
+    # waiting out their time on a port slow down the connections made to it.
+    results = {server.name: {"start": starts(client, server)}
+               for server in servers.all_servers(program, root, work, remote)}
+    all_servers = servers.all_servers(program, root, work, remote)
+    for server in all_servers:
         server.start()
-        try:
-            for label, target, status in ROUTES:
-                result = sequential(client, server, target)
+    try:
+        check_same_bodies(all_servers)
+        for label, target, status in ROUTES:
+            for name, result in interleaved(all_servers, ROUNDS, lambda s: sequential(client, s, target)).items():
                 fits = result["status"] == status and result["incomplete"] == 0
-                row[label] = result if fits and (status != 302 or server.redirects) else None
-            for label, target in WRK_ROUTES:
-                row[label] = wrk(server, target)
-            row["slow"] = run_json([client, "slow", str(server.port), SLOW_TARGET, "4",
-                                    str(server.process.pid)])
-        finally:
+                redirects = next(s for s in all_servers if s.name == name).redirects
+                results[name][label] = result if fits and (status != 302 or redirects) else None
+        for label, target in WRK_ROUTES:
+            for name, result in interleaved(all_servers, WRK_ROUNDS, lambda s: wrk(s, target)).items():
+                results[name][label] = result
+        for server in all_servers:
+            results[server.name]["slow"] = run_json([client, "slow", str(server.port), SLOW_TARGET, "4",
+                                                     str(server.process.pid)])
+    finally:
+        for server in all_servers:
             server.stop()
-        row["start"] = starts(client, server)
     return results
 
 
@@ -96,10 +140,10 @@ def table(results):
     names = list(results)
     lines = ["| Load, route | " + " | ".join(names) + " | ours ÷ best peer |",
              "|---" * (len(names) + 2) + "|"]
-    lines.append(f"| (a) one client, new connection per request: req/s p50/p99 ms |{' |' * (len(names) + 1)}")
+    lines.append(f"| (a) one client, new connection per request: req/s p50/p99 ms, median of {ROUNDS} rounds |{' |' * (len(names) + 1)}")
     for label, _, _ in ROUTES + [(label, None, None) for label, _ in WRK_ROUTES]:
         if label == WRK_ROUTES[0][0]:
-            lines.append(f"| (b) wrk, 16 connections, Connection: close: req/s p50/p99 ms |{' |' * (len(names) + 1)}")
+            lines.append(f"| (b) wrk, 16 connections, Connection: close: req/s p50/p99 ms, median of {WRK_ROUNDS} rounds |{' |' * (len(names) + 1)}")
         row = [results[n][label] for n in names]
         lines.append(f"| {label} | " + " | ".join(cell(r) for r in row) + " | "
                      + ratio(row[0], row[1:]) + " |")
@@ -131,6 +175,8 @@ def goals(results):
         if value != "n/a":
             need = 1.0 if label == ROUTES[0][0] else 0.9
             checks.append((f"{label}: ours ÷ best peer ≥ {need}", float(value) >= need, value))
+    worst = max(ours[label]["max_us"] for label, _, _ in ROUTES if ours[label] is not None)
+    checks.append(("no answer of load (a) near a 40 ms stall", worst < 20_000, f"slowest {worst / 1e3:.2f} ms"))
     peak = ours["slow"]["peak_kib"] / 1024
     checks.append(("peak RSS with four 50 MB tracks under 16 MiB", peak < 16, f"{peak:.1f} MiB"))
     return [f"- {'met' if ok else 'NOT MET'}: {what} ({shown})" for what, ok, shown in checks]
