@@ -124,14 +124,19 @@ void wait_for_turn(socket_t listener, Waiter &self) {
 }
 
 void hand_on_turn(socket_t listener) {
-    const std::lock_guard<std::mutex> lock(turns_lock);
-    AcceptTurns &turns = turns_of[listener];
-    turns.taken = false;
-    if (!turns.waiting.empty()) {
-        Waiter *next = turns.waiting.back();
-        turns.waiting.pop_back();
-        next->handed = true;
-        turns.taken = true;
+    Waiter *next = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(turns_lock);
+        AcceptTurns &turns = turns_of[listener];
+        turns.taken = !turns.waiting.empty();
+        if (turns.taken) {
+            next = turns.waiting.back();
+            turns.waiting.pop_back();
+            next->handed = true;
+        }
+    }
+    // Woken after the lock is free, so it does not wake only to wait for the lock.
+    if (next != nullptr) {
         next->turn.notify_one();
     }
 }
