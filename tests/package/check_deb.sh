@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 debs=("$work"/out/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "expected one .deb, got: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
-dpkg-deb --info "$deb" | grep -q "Package: player-148-corvelle" || { echo "wrong package name"; exit 1; }
+# Read whole before matching: grep -q stopping early would break dpkg-deb's pipe.
+info=$(dpkg-deb --info "$deb")
+grep -q "Package: player-148-corvelle" <<<"$info" || { echo "wrong package name"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 
 failures=0
