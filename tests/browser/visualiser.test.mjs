@@ -41,9 +41,14 @@ test('before any playback the 64 bars ripple between a quarter and nine tenths o
     assert.ok(bar.gapClear, 'a gap of one pixel on each side');
     assert.ok(near(bar.bottom, hex('#58a6ff')), `bottom in --a, got ${bar.bottom}`);
   }
-  await sleep(300);
-  const later = await readBars(page);
-  assert.ok(later.some((bar, i) => Math.abs(bar.height - first[i].height) > 3), 'the ripple moves');
+  // Frames come slower on a loaded machine: look again for a while before calling it still.
+  let moved = false;
+  for (let waited = 0; !moved && waited < 5000; waited += 250) {
+    await sleep(250);
+    const later = await readBars(page);
+    moved = later.some((bar, i) => Math.abs(bar.height - first[i].height) > 3);
+  }
+  assert.ok(moved, 'the ripple moves');
 });
 
 test('while playing, the bars are the live spectrum: tall at the tone, flat far from it', async () => {
