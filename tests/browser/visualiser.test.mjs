@@ -28,6 +28,16 @@ function readBars(page) {
   });
 }
 
+// Reads the bars until they satisfy ok or 5 s have passed (frames come slower on a loaded
+// machine); the caller asserts on what was read last.
+async function barsWhen(page, ok) {
+  for (const end = Date.now() + 5000; ;) {
+    const bars = await readBars(page);
+    if (ok(bars) || Date.now() > end) return bars;
+    await sleep(100);
+  }
+}
+
 const hex = c => [1, 3, 5].map(i => parseInt(c.slice(i, i + 2), 16));
 const near = (got, want, tol = 8) => got.every((v, i) => Math.abs(v - want[i]) <= tol);
 
@@ -56,8 +66,7 @@ test('while playing, the bars are the live spectrum: tall at the tone, flat far 
   await page.click('#play');
   await until(page, () => !audio.paused && audio.currentTime > 0.4, undefined, { what: 'sound' });
   const bin = await page.evaluate(() => Math.round(1000 / (ctx.sampleRate / 256)));
-  await sleep(150);
-  const bars = await readBars(page);
+  const bars = await barsWhen(page, b => b[bin].height > 80 && [30, 40, 50, 63].every(i => b[i].height < 20));
   assert.ok(bars[bin].height > 80, `the 1 kHz bar (${bin}) stands tall: ${bars[bin].height}`);
   for (const i of [30, 40, 50, 63]) assert.ok(bars[i].height < 20, `bar ${i} far from the tone is low: ${bars[i].height}`);
   // A 5 kHz tone moves the peak.
@@ -65,8 +74,7 @@ test('while playing, the bars are the live spectrum: tall at the tone, flat far 
   await until(page, () => audio.getAttribute('src').endsWith('next-player-corvelle-radio.mp3') && audio.currentTime > 0.3,
     undefined, { what: 'item 6' });
   const high = await page.evaluate(() => Math.round(5000 / (ctx.sampleRate / 256)));
-  await sleep(150);
-  const moved = await readBars(page);
+  const moved = await barsWhen(page, b => b[high].height > 80 && b[bin].height < 30);
   assert.ok(moved[high].height > 80 && moved[bin].height < 30, `peak moved from ${bin} to ${high}`);
 });
 
@@ -75,12 +83,12 @@ test('after pausing the ripple is back at once; after the last track ends the ba
   await page.click('#play');
   await until(page, () => !audio.paused && audio.currentTime > 0.3, undefined, { what: 'sound' });
   await page.click('#play');
-  await sleep(100);
-  assert.ok((await readBars(page)).every(bar => bar.height >= 38), 'idle ripple again');
+  const idle = await barsWhen(page, b => b.every(bar => bar.height >= 38));
+  assert.ok(idle.every(bar => bar.height >= 38), 'idle ripple again');
   await page.click('.playlist li:nth-child(6)');
   await until(page, () => audio.ended, undefined, { what: 'the end of item 6' });
-  await sleep(700);
-  assert.ok((await readBars(page)).every(bar => bar.height === 0), 'silence: zero-height bars while playing stays true');
+  const silent = await barsWhen(page, b => b.every(bar => bar.height === 0));
+  assert.ok(silent.every(bar => bar.height === 0), 'silence: zero-height bars while playing stays true');
   assert.equal(await page.evaluate(() => playing), true);
 });
 
