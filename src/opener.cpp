@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// One BROWSER entry split into words on blanks; "%s" in a word stands for the address, and
+// without one the address is appended as the last argument. Empty for a blank entry.
 std::vector<std::string> browser_command(const std::string &entry, const char *address) {
     std::vector<std::string> words;
     bool has_placeholder = false;
@@ -32,6 +36,8 @@ std::vector<std::string> browser_command(const std::string &entry, const char *a
     }
     return words;
 }
+
+} // namespace
 
 void open_browser(const char *address) {
     const char *browser = std::getenv("BROWSER");

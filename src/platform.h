@@ -38,8 +38,6 @@ long net_recv(socket_t conn, char *data, std::size_t len);
 // One send of at most len bytes; interrupted calls are retried. <= 0 on failure.
 long net_send(socket_t conn, const char *data, std::size_t len);
 
-void net_close(socket_t conn);
-
 // Closes without destroying an answer still on its way: stops sending, then takes and drops what
 // the peer still sends until it closes, stays silent for quiet_ms, or limit_ms have passed. A
 // close with unread bytes would reset the connection and discard what is not yet delivered.

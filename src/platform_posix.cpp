@@ -177,10 +177,6 @@ long net_send(socket_t conn, const char *data, std::size_t len) {
     return static_cast<long>(sent);
 }
 
-void net_close(socket_t conn) {
-    close(conn);
-}
-
 void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
     shutdown(conn, SHUT_WR);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);

@@ -95,10 +95,6 @@ long net_send(socket_t conn, const char *data, std::size_t len) {
     return sent;
 }
 
-void net_close(socket_t conn) {
-    closesocket(as_socket(conn));
-}
-
 void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
     const SOCKET s = as_socket(conn);
     shutdown(s, SD_SEND);

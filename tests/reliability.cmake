@@ -1,15 +1,7 @@
 # Faults, hostile input and load: the real program under resets, bad targets, soak and wrk, and
 # the fuzz corpus replayed through the same request handling the program runs.
-add_executable(reliability_tests e2e/harness.cpp e2e/reset_test.cpp e2e/hostile_test.cpp e2e/soak_test.cpp
+add_e2e_suite(reliability_tests 300 e2e/reset_test.cpp e2e/hostile_test.cpp e2e/soak_test.cpp
               e2e/listener_test.cpp)
-target_link_libraries(reliability_tests PRIVATE GTest::gtest_main Threads::Threads)
-target_compile_definitions(reliability_tests PRIVATE
-  "PLAYER_BIN_DEFAULT=\"$<TARGET_FILE:player-148-corvelle>\""
-  "PAGE_FILLED=\"${EMBEDDED_CPP}.page.html\""
-  "PHOTO_FILE=\"${PROJECT_SOURCE_DIR}/assets/carbon-03.jpg\""
-  "REMOTE_ORIGIN=\"${REMOTE_BASE_URL}\"")
-add_dependencies(reliability_tests player-148-corvelle)
-gtest_discover_tests(reliability_tests PROPERTIES TIMEOUT 300)
 
 # The fuzz target, replayed over its seed corpus by a plain main in every build; the same target
 # under libFuzzer with the "fuzz" preset (clang, ASan and UBSan), see README "Under faults".
