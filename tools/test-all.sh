@@ -3,10 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-test-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash tools/configure-tests.sh
 cmake --build build -j "$(nproc)"
 # Under faults: the native suite under the sanitizers, and a short fuzzing run.
 bash tools/test-sanitizers.sh "$@"
 bash tools/fuzz.sh "${FUZZ_SECONDS:-30}"
 # Everything, last, so its summary closes the run.
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir build --no-tests=error --output-on-failure -j "$(nproc)" "$@"

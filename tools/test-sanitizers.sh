@@ -5,6 +5,10 @@
 # there fails the run. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# An empty selection fails the run. A filter of the caller's (-R browser) may pick only suites
+# the sanitizers leave out; then this step says so and the full run after it still checks.
+no_tests=error
+(($#)) && no_tests=ignore
 for preset in asan tsan; do
   reports="build-$preset/sanitizer-reports"
   rm -rf "$reports"
@@ -12,7 +16,7 @@ for preset in asan tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
   status=0
-  ctest --preset "$preset" -j "$(nproc)" "$@" || status=$?
+  ctest --preset "$preset" --no-tests="$no_tests" -j "$(nproc)" "$@" || status=$?
   if compgen -G "$reports/*" >/dev/null; then
     cat "$reports"/* >&2
     echo "test-sanitizers: $preset reported, see $reports" >&2
