@@ -22,12 +22,13 @@ int main(int argc, char **argv) {
 
     net_start();
     // Ports outside 0..65535 are bound on their low 16 bits.
-    const socket_t listener = net_listen(static_cast<std::uint16_t>(settings.port), LISTEN_BACKLOG, "bind");
+    const auto port = static_cast<std::uint16_t>(settings.port);
+    const socket_t listener = net_listen(port, LISTEN_BACKLOG, "bind");
     if (listener == INVALID_SOCK) {
         return 1;
     }
     std::fputs(startup_line(settings).c_str(), stdout);
     std::fflush(stdout);
     open_browser(page_address(settings).c_str());
-    serve_forever(listener);
+    serve_forever(listener, port);
 }

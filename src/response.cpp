@@ -8,6 +8,7 @@
 namespace {
 constexpr std::size_t HEADER_SIZE = 512;
 constexpr char NOT_FOUND[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr char FORBIDDEN[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 } // namespace
 
 void send_all(socket_t conn, const char *data, std::size_t len) {
@@ -71,6 +72,11 @@ void reply_file(socket_t conn, const char *content_type, std::FILE *file, long l
 void reply_not_found(socket_t conn) {
     net_hold_output(conn);
     send_all(conn, NOT_FOUND, sizeof NOT_FOUND - 1);
+}
+
+void reply_forbidden(socket_t conn) {
+    net_hold_output(conn);
+    send_all(conn, FORBIDDEN, sizeof FORBIDDEN - 1);
 }
 
 void reply_redirect(socket_t conn, char *buffer, std::size_t bound, const char *path_before, const char *name,

@@ -1,4 +1,5 @@
-// The three answers the server gives: 200 with a body, 404, and 302 to the remote server.
+// The answers the server gives: 200 with a body, 404, 302 to the remote server, and 403 to a
+// request addressed to a host name other than this machine's.
 // Each holds the connection's output (net_hold_output): it leaves in full packets, and the last
 // one carries the close, so the client sees the whole answer and its end at once.
 #pragma once
@@ -20,6 +21,8 @@ void reply(socket_t conn, const char *content_type, const unsigned char *data, s
 void reply_file(socket_t conn, const char *content_type, std::FILE *file, long long size);
 
 void reply_not_found(socket_t conn);
+
+void reply_forbidden(socket_t conn);
 
 // 302 to REMOTE_BASE_URL + path_before + name + path_after, formatted into buffer (of size bound).
 void reply_redirect(socket_t conn, char *buffer, std::size_t bound, const char *path_before, const char *name,

@@ -2,6 +2,7 @@
 
 #include "assets.h"
 #include "embedded.h"
+#include "host.h"
 #include "response.h"
 
 #include <cstdio>
@@ -18,19 +19,23 @@ bool starts(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-[[noreturn]] void accept_loop(socket_t listener) {
+[[noreturn]] void accept_loop(socket_t listener, std::uint16_t port) {
     for (;;) {
         const socket_t conn = net_accept(listener);
         if (conn == INVALID_SOCK) {
             continue;
         }
-        handle_request(conn);
+        handle_request(conn, port);
     }
 }
 
 } // namespace
 
-void answer_request(socket_t conn, const char *request) {
+void answer_request(socket_t conn, const char *request, std::uint16_t port) {
+    if (!host_allowed(request, port)) {
+        reply_forbidden(conn);
+        return;
+    }
     // The method is never looked at; the second word is the target, cut at 511 bytes.
     char request_target[TARGET_SIZE] = {};
     // NOLINTNEXTLINE(cert-err34-c): a failed scan leaves the target empty, which serves the page.
@@ -44,20 +49,20 @@ void answer_request(socket_t conn, const char *request) {
     }
 }
 
-void handle_request(socket_t conn) {
+void handle_request(socket_t conn, std::uint16_t port) {
     char request[REQUEST_SIZE] = {};
     net_set_receive_timeout(conn, IDLE_LIMIT_MS);
     // Only the first piece is read; a silent or failed connection counts as an empty request.
     net_recv(conn, request, REQUEST_SIZE - 1);
-    answer_request(conn, request);
+    answer_request(conn, request, port);
     net_close_gracefully(conn, DRAIN_QUIET_MS, DRAIN_LIMIT_MS);
 }
 
-void serve_forever(socket_t listener) {
+void serve_forever(socket_t listener, std::uint16_t port) {
     std::vector<std::thread> pool;
     pool.reserve(SERVING_THREADS - 1);
     for (int i = 1; i < SERVING_THREADS; ++i) {
-        pool.emplace_back(accept_loop, listener);
+        pool.emplace_back(accept_loop, listener, port);
     }
-    accept_loop(listener);
+    accept_loop(listener, port);
 }

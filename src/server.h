@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // How long a connection may stay silent before it is answered as an empty request.
 inline constexpr int IDLE_LIMIT_MS = 2000;
@@ -20,11 +21,12 @@ inline constexpr int DRAIN_LIMIT_MS = 2000;
 // connections to one host) besides the page and skin requests.
 inline constexpr int SERVING_THREADS = 32;
 
-// Routes one request, given as the bytes of its first receive (NUL-terminated), and answers it.
-void answer_request(socket_t conn, const char *request);
+// Routes one request, given as the bytes of its first receive (NUL-terminated), and answers it;
+// port is the one the program listens on, the only one a Host line may name.
+void answer_request(socket_t conn, const char *request, std::uint16_t port);
 
 // Reads, routes, answers and closes one connection.
-void handle_request(socket_t conn);
+void handle_request(socket_t conn, std::uint16_t port);
 
-// Serves the listener with SERVING_THREADS threads; never returns.
-[[noreturn]] void serve_forever(socket_t listener);
+// Serves the listener on port with SERVING_THREADS threads; never returns.
+[[noreturn]] void serve_forever(socket_t listener, std::uint16_t port);

@@ -22,8 +22,10 @@ const CHROMIUM_FLAGS = [
   '--disable-component-update', '--disable-sync',
   // Nothing but loopback resolves: the program's redirects to the remote origin fail at once,
   // and the remote copies the page asks for itself are answered by page.route.
-  '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+  '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1 , EXCLUDE localhost',
 ];
+// The names the program answers to: the page may be opened at either.
+const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost']);
 
 export const PLAYLIST = [
   'corvelle-heart-novatone-all-stars.mp3',
@@ -150,10 +152,14 @@ export async function startPlayer(fixtures, args = []) {
   }
 }
 
-export function launchChromium({ autoplay = false } = {}) {
+// resolverRules replace the default ones (nothing but loopback resolves), e.g. to make a
+// website's name resolve to 127.0.0.1 as DNS rebinding would.
+export function launchChromium({ autoplay = false, resolverRules, extraArgs = [] } = {}) {
   const executablePath = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
   if (!executablePath) throw new Error('chromium not found on PATH (apt-get install -y chromium) or in CHROMIUM');
-  const args = autoplay ? [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'] : CHROMIUM_FLAGS;
+  let args = autoplay ? [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'] : CHROMIUM_FLAGS;
+  if (resolverRules) args = [...args.filter(a => !a.startsWith('--host-resolver-rules=')), `--host-resolver-rules=${resolverRules}`];
+  args = [...args, ...extraArgs];
   return chromium.launch({ executablePath, headless: true, args });
 }
 
@@ -195,16 +201,18 @@ export function useHarness({ tracks, skins, remoteTracks, remoteSkins, autoplay 
     const context = await h.browser.newContext({ viewport, javaScriptEnabled });
     context.setDefaultTimeout(10000);
     h.contexts.push(context);
-    await context.route(url => url.hostname !== '127.0.0.1', route => route.abort());
+    await context.route(url => !LOOPBACK_HOSTS.has(url.hostname), route => route.abort());
     const page = await context.newPage();
     page.on('pageerror', err => h.errors.push(String(err)));
     return page;
   };
 
-  // newPage, then load the program's page at pathAndQuery.
-  h.open = async (pathAndQuery = '/', options) => {
-    const page = await h.newPage(options);
-    await page.goto(h.player.origin + pathAndQuery);
+  // newPage, then load the program's page at pathAndQuery (from origin, by default the
+  // program's at 127.0.0.1).
+  h.open = async (pathAndQuery = '/', options = {}) => {
+    const { origin = h.player.origin, ...pageOptions } = options;
+    const page = await h.newPage(pageOptions);
+    await page.goto(origin + pathAndQuery);
     return page;
   };
 

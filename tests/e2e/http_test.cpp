@@ -102,8 +102,9 @@ TEST_F(Served, MethodHeadersAndBodyChangeNothing) {
     const std::string want = redirect("/library/a.mp3");
     EXPECT_EQ(exchange(port(), "POST /library/a.mp3 HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"), want);
     EXPECT_EQ(exchange(port(), "HEAD /library/a.mp3 HTTP/1.0\r\n\r\n"), want);
-    EXPECT_EQ(exchange(port(), "GET /skins/carbon-03.jpg HTTP/1.1\r\nRange: bytes=0-9\r\nHost: x\r\n\r\n"),
-              photo_answer());
+    EXPECT_EQ(
+        exchange(port(), "GET /skins/carbon-03.jpg HTTP/1.1\r\nRange: bytes=0-9\r\nHost: 127.0.0.1\r\n\r\n"),
+        photo_answer());
     EXPECT_EQ(exchange(port(), "GET\r\n\r\n"), page_answer());
     EXPECT_EQ(exchange(port(), "\r\n"), page_answer());
 }

@@ -1,0 +1,104 @@
+#include "host.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char *LOOPBACK_NAMES[] = {"127.0.0.1", "localhost", "[::1]"};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// text[0..len) equals word, ASCII case ignored.
+bool same_word(const char *text, std::size_t len, const char *word) {
+    if (len != std::strlen(word)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        if (lower(text[i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A Host value, blanks already trimmed: a loopback name, alone or with ":" and exactly port_text.
+bool loopback_value(const char *value, std::size_t len, const char *port_text) {
+    const std::size_t port_len = std::strlen(port_text);
+    for (const char *name : LOOPBACK_NAMES) {
+        const std::size_t name_len = std::strlen(name);
+        if (same_word(value, len, name)) {
+            return true;
+        }
+        if (len == name_len + 1 + port_len && same_word(value, name_len, name) && value[name_len] == ':' &&
+            std::memcmp(value + name_len + 1, port_text, port_len) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The length of the line at start, without its LF or CR LF; *next is where the following line
+// begins, or nullptr when this line runs to the end of what was read.
+std::size_t line_length(const char *start, const char **next) {
+    const char *newline = std::strchr(start, '\n');
+    std::size_t len = newline != nullptr ? static_cast<std::size_t>(newline - start) : std::strlen(start);
+    *next = newline != nullptr ? newline + 1 : nullptr;
+    if (len > 0 && start[len - 1] == '\r') {
+        --len;
+    }
+    return len;
+}
+
+} // namespace
+
+bool host_allowed(const char *request, std::uint16_t port) {
+    char port_text[8];
+    std::snprintf(port_text, sizeof port_text, "%u", static_cast<unsigned>(port));
+    const char *next = nullptr;
+    line_length(request, &next); // the request line
+    int hosts = 0;
+    bool in_host = false;
+    while (next != nullptr) {
+        const char *line = next;
+        const std::size_t len = line_length(line, &next);
+        if (len == 0) {
+            break; // the end of the header section
+        }
+        if (is_blank(line[0])) {
+            // A folded continuation line: a Host value spread over lines is not a name we serve.
+            if (in_host) {
+                return false;
+            }
+            continue;
+        }
+        const void *colon = std::memchr(line, ':', len);
+        const auto name_len =
+            colon != nullptr ? static_cast<std::size_t>(static_cast<const char *>(colon) - line) : 0;
+        in_host = colon != nullptr && same_word(line, name_len, "host");
+        if (!in_host) {
+            continue;
+        }
+        if (++hosts > 1) {
+            return false;
+        }
+        const char *value = line + name_len + 1;
+        const char *end = line + len;
+        while (value < end && is_blank(*value)) {
+            ++value;
+        }
+        while (end > value && is_blank(end[-1])) {
+            --end;
+        }
+        if (!loopback_value(value, static_cast<std::size_t>(end - value), port_text)) {
+            return false;
+        }
+    }
+    return true;
+}
