@@ -1,6 +1,10 @@
 # Writes OUT, a C++ source holding the page (with the remote origin filled in), the built-in
 # skin photo and the origin itself, byte for byte.
 # Inputs: PAGE, PHOTO, OUT, REMOTE_BASE_URL, REMOTE_HOST.
+#
+# The page's larger concerns live beside it as ES modules (page/NAME.mjs) so Node's test runner can
+# import them; each <script data-inline="NAME.mjs"></script> in the page is replaced by that file as
+# a classic script named by its id: the "export " that opens a top-level declaration is dropped.
 
 function(hex_array var file)
   file(READ "${file}" hex HEX)
@@ -14,6 +18,17 @@ function(hex_array var file)
 endfunction()
 
 file(READ "${PAGE}" page)
+get_filename_component(page_dir "${PAGE}" DIRECTORY)
+string(REGEX MATCHALL "<script data-inline=\"[a-z0-9-]+\\.mjs\"></script>" inlined "${page}")
+foreach(tag IN LISTS inlined)
+  string(REGEX REPLACE "^<script data-inline=\"([a-z0-9-]+)\\.mjs\"></script>$" "\\1" stem "${tag}")
+  file(READ "${page_dir}/${stem}.mjs" source)
+  if(source MATCHES "</script" OR source MATCHES "(^|\n)import ")
+    message(FATAL_ERROR "page/${stem}.mjs cannot be inlined: it holds </script or an import")
+  endif()
+  string(REGEX REPLACE "(^|\n)export " "\\1" source "${source}")
+  string(REPLACE "${tag}" "<script id=\"${stem}-js\">\n${source}</script>" page "${page}")
+endforeach()
 string(REPLACE "__REMOTE_BASE_URL__" "${REMOTE_BASE_URL}" page "${page}")
 string(REPLACE "__REMOTE_HOST__" "${REMOTE_HOST}" page "${page}")
 set(filled "${OUT}.page.html")

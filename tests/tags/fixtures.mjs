@@ -1,0 +1,72 @@
+// The tag reader's fixtures, written at test time by make_fixtures.py (mutagen, lame, ffmpeg) into
+// a folder of their own, and the readers the tests hand to tagReadTrack.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, openSync, readSync, fstatSync, closeSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+
+const generator = new URL('./make_fixtures.py', import.meta.url).pathname;
+
+// Writes the fixtures (the large ones too when asked) and gives their folder, manifest and a way to
+// remove them. Debian's python3 is named: python3-mutagen installs for it, not for another python3.
+export function makeFixtures({ large = false } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'tag-fixtures-'));
+  const args = [generator, dir, ...(large ? ['--large'] : [])];
+  execFileSync('/usr/bin/python3', args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  const manifest = JSON.parse(readFileSync(join(dir, 'manifest.json'), 'utf8'));
+  return { dir, manifest, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// A reader over a file that reads only the asked range, and counts what it read.
+export function fileReader(path) {
+  const fd = openSync(path, 'r');
+  const stats = { reads: 0, bytes: 0, ranges: [] };
+  const read = async (start, end) => {
+    const buffer = Buffer.alloc(Math.max(0, end - start));
+    const n = readSync(fd, buffer, 0, buffer.length, start);
+    stats.reads++;
+    stats.bytes += n;
+    stats.ranges.push([start, end]);
+    return buffer.subarray(0, n);
+  };
+  return { read, size: fstatSync(fd).size, stats, close: () => closeSync(fd) };
+}
+
+// The same over bytes in memory.
+export function memoryReader(bytes) {
+  const stats = { reads: 0, bytes: 0 };
+  const read = async (start, end) => {
+    const out = bytes.subarray(start, end);
+    stats.reads++;
+    stats.bytes += out.length;
+    return out;
+  };
+  return { read, size: bytes.length, stats };
+}
+
+const TEXT_FIELDS = ['title', 'artist', 'albumArtist', 'album', 'genre', 'format', 'tagVersion'];
+const NUMBER_FIELDS = ['track', 'trackTotal', 'disc', 'discTotal', 'year', 'duration', 'encoderDelay',
+  'encoderPadding'];
+const FORMATS = ['mp3', 'flac', 'ogg', 'm4a', 'wav', 'other'];
+const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', 'vorbis'];
+
+// Every field of a track has its declared type, and no text is longer than the input it came
+// from (the file's bytes and its path).
+export function assertTrackShape(track, inputLength) {
+  assert.deepEqual(Object.keys(track).sort(), [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture'].sort());
+  for (const name of TEXT_FIELDS) {
+    assert.equal(typeof track[name], 'string', name);
+    assert.ok(track[name].length <= inputLength, `${name} is ${track[name].length} long`);
+  }
+  for (const name of NUMBER_FIELDS) {
+    assert.ok(Number.isFinite(track[name]) && track[name] >= 0, `${name} is ${track[name]}`);
+  }
+  assert.ok(FORMATS.includes(track.format), track.format);
+  assert.ok(TAG_VERSIONS.includes(track.tagVersion), track.tagVersion);
+  if (track.picture !== null) {
+    assert.equal(typeof track.picture.mime, 'string');
+    assert.ok(track.picture.data instanceof Uint8Array && track.picture.data.length > 0);
+    assert.ok(track.picture.data.length <= inputLength);
+  }
+}
