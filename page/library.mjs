@@ -1,0 +1,651 @@
+// The library: the user's own music brought in by folder, files or drop, its tags read lazily
+// (rows on screen first), a list that renders only the rows in view, a play queue with shuffle
+// and repeat, and, where the browser keeps folder handles, the folder and its tags remembered in
+// IndexedDB. Runs after the player's main script and uses its engine (setSource, startAudio, …).
+
+const LIB_ROW_HEIGHT = 46;     // px: one list row
+const LIB_ROWS_SHOWN = 10;     // the list's height, in rows
+const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
+const LIB_READERS = 8;         // tag reads under way at once
+const LIB_MAX_DEPTH = 64;      // folder levels walked below the one chosen
+const LIB_REFRESH_MS = 300;    // while tags stream in, the list is re-sorted at most this often
+const LIB_DB_NAME = 'corvelle-library';
+const LIB_TYPES = {            // extension: what the browser is asked whether it plays it
+  mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
+  opus: 'audio/ogg; codecs="opus"', flac: 'audio/flac', wav: 'audio/wav', webm: 'audio/webm',
+};
+
+const lib = {
+  tracks: [],            // every track, in the order added
+  byId: new Map(),
+  byKey: new Map(),      // path|size|modified → track: a file comes in once
+  view: [],              // the tracks as listed: search and sort applied
+  query: '',
+  sort: 'artist',
+  shuffle: false,
+  repeat: 'off',         // 'off' | 'all' | 'one'
+  queue: null,           // {order: ids, pos} while a library track is what plays
+  current: null,
+  failedInRow: 0,        // tracks that failed one after the other: the queue stops when all have
+  active: -1,            // the row the keyboard is on (index into view)
+  urgent: [],            // tracks on screen whose tags are still unread
+  pending: [],           // every other track whose tags are unread, read from pendingAt on
+  pendingAt: 0,
+  reading: 0,
+  skipped: [],           // {path, reason}
+  coverUrl: null,
+  folder: null,          // the remembered folder: {handle, name, keys}
+  nextId: 1,
+  refreshTimer: null,
+  renderQueued: false,
+  rows: [],              // the row elements in use, recycled as the list scrolls
+  saving: new Map(),     // key → fields, waiting to be written to the tag cache
+};
+
+// ---- Files: which ones, and where they come from ----
+
+function libExtension(name) {
+  const dot = name.lastIndexOf('.');
+  return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+}
+
+// The browser says it can play the file, by its type or by its extension; MP3 always. The
+// answers are kept: a library asks about the same few types thousands of times.
+function libPlayable(file) {
+  const ext = libExtension(file.name);
+  if (ext === 'mp3') return true;
+  return [file.type, LIB_TYPES[ext]].some(type => type && type.startsWith('audio/') && libCanPlay(type));
+}
+
+function libCanPlay(type) {
+  lib.canPlay ??= new Map();
+  if (!lib.canPlay.has(type)) lib.canPlay.set(type, document.createElement('audio').canPlayType(type) !== '');
+  return lib.canPlay.get(type);
+}
+
+const libFileKey = (path, file) => path + '|' + file.size + '|' + file.lastModified;
+
+// Every file under a folder handle, depth first, handed to take([{file, path}]) a folder at a time
+// (its files opened side by side). A file that cannot be opened is skipped with its reason.
+async function libWalkHandle(dir, prefix, take, depth = 0) {
+  if (depth > LIB_MAX_DEPTH) return;
+  const files = [];
+  const folders = [];
+  for await (const entry of dir.values()) (entry.kind === 'directory' ? folders : files).push(entry);
+  const opened = await Promise.all(files.map(async entry => {
+    const path = prefix + '/' + entry.name;
+    try { return { file: await entry.getFile(), path }; } catch (err) { libSkip(path, 'could not be opened'); return null; }
+  }));
+  take(opened.filter(Boolean));
+  for (const folder of folders) await libWalkHandle(folder, prefix + '/' + folder.name, take, depth + 1);
+}
+
+// The same for a dropped entry (the older entry interface that drops carry).
+async function libWalkEntry(entry, out, depth = 0) {
+  const path = entry.fullPath.replace(/^\//, '');
+  if (entry.isFile) {
+    try { out.push({ file: await new Promise((ok, fail) => entry.file(ok, fail)), path }); } catch (err) { libSkip(path, 'could not be opened'); }
+    return out;
+  }
+  if (depth > LIB_MAX_DEPTH) return out;
+  const reader = entry.createReader();
+  for (;;) {
+    const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => []);
+    if (!batch.length) break;
+    for (const child of batch) await libWalkEntry(child, out, depth + 1);
+  }
+  return out;
+}
+
+function libSkip(path, reason) {
+  lib.skipped.push({ path, reason });
+  libShowCounts();
+}
+
+// ---- Tracks and their tags ----
+
+function libFolderOf(path) {
+  const parts = path.split('/');
+  return parts.length > 1 ? parts[parts.length - 2] : '';
+}
+
+function libNameOf(path) {
+  const name = path.split('/').pop();
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// The fields a track shows before its tags are read: its file name and folder.
+function libFallbackFields(path) {
+  return { title: libNameOf(path), artist: '', albumArtist: '', album: libFolderOf(path), genre: '', track: 0,
+    trackTotal: 0, disc: 0, discTotal: 0, year: 0, duration: 0, hasPicture: false };
+}
+
+function libSetFields(track, fields) {
+  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
+    'discTotal', 'year', 'duration', 'hasPicture']) track[name] = fields[name];
+  track.keys = libKeys(track);
+}
+
+function libNewTrack(path, key, file, fields) {
+  const track = { id: lib.nextId++, path, key, file, size: file ? file.size : 0, added: lib.tracks.length,
+    state: fields ? 'read' : 'listed', problem: '' };
+  libSetFields(track, fields || libFallbackFields(path));
+  lib.tracks.push(track);
+  lib.byId.set(track.id, track);
+  lib.byKey.set(key, track);
+  return track;
+}
+
+// Takes files into the library: the playable ones become rows (tags from the cache where it has
+// them, else read in the background), the others are counted as skipped. Returns the new tracks.
+async function libAdd(found) {
+  const fresh = [];
+  for (const { file, path } of found) {
+    if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
+    const key = libFileKey(path, file);
+    const known = lib.byKey.get(key);
+    if (known) { if (!known.file) { known.file = file; known.size = file.size; } continue; }
+    fresh.push({ file, path, key });
+  }
+  const cached = await libCacheGet(fresh.map(f => f.key));
+  const tracks = fresh.map(({ file, path, key }, i) => libNewTrack(path, key, file, cached[i]));
+  for (const track of tracks) if (track.state === 'listed') lib.pending.push(track);
+  libRefresh();
+  libPump();
+  return tracks;
+}
+
+const libReaderOf = file => (start, end) => file.slice(start, end).arrayBuffer().then(bytes => new Uint8Array(bytes));
+
+// The first listed track still waiting, in the order listed.
+function libNextPending() {
+  if (lib.pendingAt >= lib.pending.length) {
+    lib.pending = [];
+    lib.pendingAt = 0;
+    return undefined;
+  }
+  return lib.pending[lib.pendingAt++];
+}
+
+// Reads tags while fewer than LIB_READERS reads are under way, rows on screen first.
+function libPump() {
+  while (lib.reading < LIB_READERS) {
+    const track = lib.urgent.pop() || libNextPending();
+    if (!track) break;
+    if (track.state !== 'listed' || !track.file) continue;
+    track.state = 'reading';
+    lib.reading++;
+    libReadTags(track).finally(() => {
+      lib.reading--;
+      libPump();
+      if (!lib.reading) libShowStatus('');
+    });
+  }
+  if (lib.reading) libShowStatus('Reading tags…');
+}
+
+async function libReadTags(track) {
+  try {
+    const fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path);
+    libSetFields(track, { ...fields, hasPicture: Boolean(fields.picture) });
+    track.state = 'read';
+    libCachePut(track);
+  } catch (err) {
+    track.state = 'failed';
+    track.problem = 'could not be read';
+  }
+  libScheduleRefresh();
+}
+
+// ---- The tag cache and the remembered folder (IndexedDB) ----
+
+function libDb() {
+  lib.db ??= new Promise(resolve => {
+    try {
+      const request = indexedDB.open(LIB_DB_NAME, 1);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('tags');
+        request.result.createObjectStore('folders');
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+    } catch (err) {
+      resolve(null); // storage switched off
+    }
+  });
+  return lib.db;
+}
+
+// Runs fn(store) in one transaction; resolves with what fn returns once it has completed, or
+// with fallback when storage cannot be used.
+async function libStore(name, mode, fn, fallback) {
+  const db = await libDb();
+  if (!db) return fallback;
+  return new Promise(resolve => {
+    try {
+      const tx = db.transaction(name, mode);
+      const result = fn(tx.objectStore(name));
+      tx.oncomplete = () => resolve(typeof result === 'function' ? result() : result);
+      tx.onerror = tx.onabort = () => resolve(fallback);
+    } catch (err) {
+      resolve(fallback);
+    }
+  });
+}
+
+// The cached fields for each key, or undefined where there are none.
+function libCacheGet(keys) {
+  if (!keys.length) return Promise.resolve([]);
+  return libStore('tags', 'readonly', store => {
+    const found = new Array(keys.length);
+    keys.forEach((key, i) => { store.get(key).onsuccess = e => { found[i] = e.target.result; }; });
+    return () => found;
+  }, []);
+}
+
+// Tags read are written in batches, a moment after the last read.
+function libCachePut(track) {
+  const fields = {};
+  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
+    'discTotal', 'year', 'duration', 'hasPicture']) fields[name] = track[name];
+  lib.saving.set(track.key, fields);
+  clearTimeout(lib.saveTimer);
+  lib.saveTimer = setTimeout(libCacheFlush, 400);
+}
+
+function libCacheFlush() {
+  const batch = [...lib.saving];
+  lib.saving.clear();
+  libStore('tags', 'readwrite', store => { for (const [key, fields] of batch) store.put(fields, key); });
+  if (lib.folder) libRememberFolder();
+}
+
+function libRememberFolder() {
+  const { handle, name } = lib.folder;
+  const prefix = name + '/';
+  const keys = lib.tracks.filter(t => t.path.startsWith(prefix)).map(t => t.key);
+  lib.folder.keys = keys;
+  libStore('folders', 'readwrite', store => { store.put({ handle, name, keys }, 'last'); });
+}
+
+// On a visit: the remembered folder's tracks at once from the cache, and its files again as soon
+// as read access is granted (at once where it still is, else on one click).
+async function libRestore() {
+  if (!window.showDirectoryPicker) return;
+  const saved = await libStore('folders', 'readonly', store => {
+    let record = null;
+    store.get('last').onsuccess = e => { record = e.target.result; };
+    return () => record;
+  }, null);
+  if (!saved || !saved.handle) return;
+  lib.folder = saved;
+  const cached = await libCacheGet(saved.keys);
+  saved.keys.forEach((key, i) => {
+    if (!cached[i] || lib.byKey.has(key)) return;
+    const path = key.slice(0, key.lastIndexOf('|', key.lastIndexOf('|') - 1)); // path|size|modified
+    libNewTrack(path, key, null, cached[i]);
+  });
+  libRefresh();
+  let state = 'prompt';
+  try { state = await saved.handle.queryPermission({ mode: 'read' }); } catch (err) { /* treat as not granted */ }
+  if (state === 'granted') await libScanFolder(saved.handle);
+  else libShowRegrant(true);
+}
+
+// Asks again for read access to the remembered folder (needs a click) and reads it.
+async function libRegrant() {
+  if (!lib.folder) return false;
+  let state = 'denied';
+  try { state = await lib.folder.handle.requestPermission({ mode: 'read' }); } catch (err) { /* denied */ }
+  if (state !== 'granted') { libShowStatus('Read access to “' + lib.folder.name + '” was not given.'); return false; }
+  libShowRegrant(false);
+  await libScanFolder(lib.folder.handle);
+  return true;
+}
+
+// Walks a folder handle into the library; remembered tracks get their files back, tracks whose
+// files are gone leave the list.
+async function libScanFolder(handle) {
+  libShowStatus('Listing “' + handle.name + '”…');
+  // The list fills as the walk goes, a few hundred files at a time.
+  const present = new Set();
+  let batch = [];
+  const adding = [];
+  const flush = () => { if (batch.length) adding.push(libAdd(batch)); batch = []; };
+  await libWalkHandle(handle, handle.name, found => {
+    for (const item of found) { present.add(libFileKey(item.path, item.file)); batch.push(item); }
+    if (batch.length >= 250) flush();
+  });
+  flush();
+  await Promise.all(adding);
+  const prefix = handle.name + '/';
+  const gone = lib.tracks.filter(t => !t.file && t.path.startsWith(prefix) && !present.has(t.key));
+  if (gone.length) libForget(gone);
+  lib.folder = { handle, name: handle.name, keys: [] };
+  libRememberFolder();
+  libShowStatus('');
+}
+
+function libForget(tracks) {
+  const leaving = new Set(tracks);
+  lib.tracks = lib.tracks.filter(t => !leaving.has(t));
+  for (const t of tracks) { lib.byId.delete(t.id); lib.byKey.delete(t.key); }
+  libRefresh();
+}
+
+// ---- Bringing music in ----
+
+async function libChooseFolder() {
+  if (!window.showDirectoryPicker) { $('#libraryFolderInput').click(); return; }
+  let handle;
+  try { handle = await window.showDirectoryPicker({ id: 'corvelle-music', mode: 'read' }); } catch (err) { return; } // cancelled
+  await libScanFolder(handle);
+}
+
+async function libTakeInput(e) {
+  const files = Array.from(e.target.files || []);
+  e.target.value = '';
+  await libAdd(files.map(file => ({ file, path: file.webkitRelativePath || file.name })));
+}
+
+// A drop of folders, or of more than one file, goes to the library; one file alone is left to
+// the player, which plays it at once. True when the library took it.
+function libTakeDrop(transfer) {
+  const items = Array.from(transfer.items || []).filter(item => item.kind === 'file');
+  const entries = items.map(item => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+  const folders = entries.some(entry => entry && entry.isDirectory);
+  if (!folders && transfer.files.length < 2) return false;
+  const files = Array.from(transfer.files);
+  (async () => {
+    const found = [];
+    for (let i = 0; i < items.length; i++) {
+      if (entries[i]) await libWalkEntry(entries[i], found);
+      else if (files[i]) found.push({ file: files[i], path: files[i].name });
+    }
+    await libAdd(found);
+  })();
+  return true;
+}
+
+// ---- The list ----
+
+function libRefresh() {
+  clearTimeout(lib.refreshTimer);
+  lib.refreshTimer = null;
+  const current = lib.view[lib.active];
+  lib.view = libView(lib.tracks, lib.query, lib.sort);
+  lib.active = current ? lib.view.indexOf(current) : -1;
+  if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
+  const list = $('#libraryList');
+  list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + 'px';
+  // Up to LIB_ROWS_SHOWN rows tall; hidden while the library is empty.
+  list.style.height = Math.min(LIB_ROWS_SHOWN, Math.max(lib.view.length, 1)) * LIB_ROW_HEIGHT + 2 + 'px';
+  list.hidden = !lib.tracks.length;
+  $('.lib-hint').hidden = lib.tracks.length > 0;
+  libShowCounts();
+  libRender();
+}
+
+// While tags stream in, the list is re-sorted now and then, not on every tag.
+function libScheduleRefresh() {
+  if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
+}
+
+function libQueueRender() {
+  if (lib.renderQueued) return;
+  lib.renderQueued = true;
+  requestAnimationFrame(() => { lib.renderQueued = false; libRender(); });
+}
+
+function libRowElement() {
+  const row = document.createElement('div');
+  row.className = 'lib-row';
+  row.setAttribute('role', 'option');
+  for (const part of ['lib-title', 'lib-artist', 'lib-album', 'lib-time']) {
+    const span = document.createElement('span');
+    span.className = part;
+    row.appendChild(span);
+  }
+  return row;
+}
+
+// Draws the rows in view (and a few beyond), reusing row elements; unread tags of the rows on
+// screen are read first.
+function libRender() {
+  const list = $('#libraryList');
+  const canvas = list.firstElementChild;
+  const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
+  const last = Math.min(lib.view.length, Math.ceil((list.scrollTop + list.clientHeight) / LIB_ROW_HEIGHT) + LIB_OVERSCAN);
+  while (lib.rows.length < last - first) lib.rows.push(canvas.appendChild(libRowElement()));
+  while (lib.rows.length > last - first) lib.rows.pop().remove();
+  for (let i = first; i < last; i++) {
+    const track = lib.view[i];
+    const row = lib.rows[i - first];
+    libFillRow(row, track, i);
+    if (track.state === 'listed') lib.urgent.push(track);
+  }
+  if (lib.urgent.length) libPump();
+  list.setAttribute('aria-activedescendant', lib.active >= first && lib.active < last ? 'lib-row-' + lib.active : '');
+}
+
+function libFillRow(row, track, index) {
+  row.id = 'lib-row-' + index;
+  row.dataset.id = track.id;
+  row.style.transform = 'translateY(' + index * LIB_ROW_HEIGHT + 'px)';
+  const [title, artist, album, time] = row.children;
+  // Tag text is someone else's data: always text, never markup.
+  title.textContent = track.title;
+  artist.textContent = track.artist || track.albumArtist;
+  album.textContent = track.album;
+  time.textContent = track.problem ? '⚠' : libDurationText(track.duration);
+  row.title = track.problem ? track.path + ' — ' + track.problem : track.path;
+  row.classList.toggle('on', track === lib.current);
+  row.classList.toggle('failed', Boolean(track.problem));
+  row.classList.toggle('active', index === lib.active);
+  row.setAttribute('aria-selected', String(track === lib.current));
+}
+
+function libShowCounts() {
+  $('#libraryCount').textContent = libCountText(lib.tracks.length) +
+    (lib.view.length !== lib.tracks.length ? ' · ' + lib.view.length.toLocaleString('en-US') + ' shown' : '');
+  const skipped = $('#librarySkipped');
+  skipped.hidden = !lib.skipped.length;
+  skipped.firstElementChild.textContent = libSkippedText(lib.skipped.length);
+  const list = skipped.lastElementChild;
+  // The reasons of the first few, each as text.
+  while (list.children.length < Math.min(lib.skipped.length, 50)) {
+    const { path, reason } = lib.skipped[list.children.length];
+    const li = document.createElement('li');
+    li.textContent = path + ': ' + reason;
+    list.appendChild(li);
+  }
+}
+
+function libShowStatus(text) {
+  $('#libraryStatus').textContent = text;
+}
+
+function libShowRegrant(on) {
+  const button = $('#libraryRegrant');
+  button.hidden = !on;
+  if (on) button.textContent = 'Open “' + lib.folder.name + '” again';
+}
+
+function libRowOf(e) {
+  const row = e.target.closest('.lib-row');
+  return row ? lib.byId.get(Number(row.dataset.id)) : null;
+}
+
+function libListKey(e) {
+  if (!lib.view.length) return;
+  const page = Math.max(1, Math.floor($('#libraryList').clientHeight / LIB_ROW_HEIGHT) - 1);
+  const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page, Home: -Infinity, End: Infinity };
+  if (e.key === 'Enter') {
+    const track = lib.view[lib.active];
+    if (track) libPlay(track);
+  } else if (e.key in moves) {
+    lib.active = Math.min(lib.view.length - 1, Math.max(0, (lib.active < 0 ? -1 : lib.active) + moves[e.key]));
+    libScrollTo(lib.active);
+  } else return;
+  e.preventDefault();
+}
+
+function libScrollTo(index) {
+  const list = $('#libraryList');
+  const top = index * LIB_ROW_HEIGHT;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (top + LIB_ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + LIB_ROW_HEIGHT - list.clientHeight;
+  libRender();
+}
+
+// ---- Playing: the queue ----
+
+const LIB_QUEUE = {
+  step: by => libStep(by, false),
+  ended: () => libStep(1, true),
+  leave: () => { lib.queue = null; lib.current = null; libShowCover(null); libRender(); },
+};
+
+async function libPlay(track) {
+  if (!track.file && !(await libRegrant())) return;
+  if (!track.file) return;
+  lib.queue = libQueueStart(lib.view.map(t => t.id), track.id, lib.shuffle);
+  lib.failedInRow = 0;
+  libStart(track);
+}
+
+function libStep(by, ended) {
+  if (!lib.queue) return;
+  const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended };
+  const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
+  if (!next) { libStop(); return; }
+  lib.queue = next;
+  const track = lib.byId.get(next.order[next.pos]);
+  if (track && track.file) libStart(track);
+  else libStep(by, false); // gone from the library, or not opened again: the one after it
+}
+
+// The queue has run out: the transport stops on the last track.
+function libStop() {
+  playing = false;
+  showPlaying(false);
+  setBlocked(false);
+}
+
+function libCredits(track) {
+  return [track.title, track.artist || track.albumArtist, track.album].filter(Boolean).join(' — ');
+}
+
+function libStart(track) {
+  if (queueOwner !== LIB_QUEUE) leaveQueueOwner();
+  queueOwner = LIB_QUEUE;
+  lib.current = track;
+  for (const li of $$('.playlist li')) li.classList.remove('on');
+  ensureCtx();
+  ctx.resume();
+  delete audio.dataset.fb;
+  audio.onerror = () => libFailed(track);
+  setSource(URL.createObjectURL(track.file));
+  audio.loop = false;
+  clearLoop();
+  $('#track').textContent = libCredits(track);
+  showMetadata(track.title, track.artist || track.albumArtist, track.album);
+  playing = true;
+  showPlaying(true);
+  startAudio();
+  libRender();
+  libLoadCover(track);
+}
+
+// A track that cannot be played is marked, and the queue goes on, until every track has failed.
+function libFailed(track) {
+  if (lib.current !== track) return;
+  track.problem = 'could not be played';
+  lib.failedInRow++;
+  libRender();
+  if (lib.queue && lib.failedInRow < lib.queue.order.length) libStep(1, false);
+  else libStop();
+}
+
+// The cover is read from the file again when the track plays: 10,000 covers are not kept.
+async function libLoadCover(track) {
+  libShowCover(null);
+  if (!track.hasPicture) return;
+  let fields = null;
+  try { fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path); } catch (err) { return; }
+  if (lib.current !== track || !fields.picture) return;
+  const { mime, data } = fields.picture;
+  libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })), mime);
+  showMetadata(track.title, track.artist || track.albumArtist, track.album,
+    [{ src: lib.coverUrl, type: mime || 'image/jpeg' }]);
+}
+
+// The art disc shows the cover at url (null: none); the address shown before is released.
+function libShowCover(url) {
+  if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
+  lib.coverUrl = url;
+  const art = $('.art');
+  art.classList.toggle('lib-cover', Boolean(url));
+  if (url) art.style.setProperty('--cover', 'url("' + url + '")');
+  else art.style.removeProperty('--cover');
+}
+
+function libToggleShuffle() {
+  lib.shuffle = !lib.shuffle;
+  $('#libraryShuffle').setAttribute('aria-pressed', String(lib.shuffle));
+  if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
+}
+
+function libCycleRepeat() {
+  lib.repeat = { off: 'all', all: 'one', one: 'off' }[lib.repeat];
+  const button = $('#libraryRepeat');
+  button.setAttribute('aria-pressed', String(lib.repeat !== 'off'));
+  button.dataset.mode = lib.repeat;
+  button.textContent = '🔁 Repeat: ' + lib.repeat;
+}
+
+// ---- The section ----
+
+function libBuildSection() {
+  const section = document.createElement('section');
+  section.className = 'panel';
+  section.id = 'sec-library';
+  section.innerHTML = `<h2>Library · your music</h2>
+    <div class="row lib-bring">
+      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
+      <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
+      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
+      <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
+      <span id="libraryStatus" role="status"></span>
+    </div>
+    <div class="row lib-tools">
+      <input type="search" id="librarySearch" placeholder="Search title, artist, album" aria-label="Search the library" autocomplete="off">
+      <label>Sort <select id="librarySort">
+        <option value="artist">Artist · album · track</option><option value="title">Title</option><option value="added">Date added</option>
+      </select></label>
+      <button class="btn" id="libraryShuffle" type="button" aria-pressed="false">🔀 Shuffle</button>
+      <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
+      <span id="libraryCount"></span>
+    </div>
+    <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
+    <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
+    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
+  $('#sec-list').after(section);
+  $('#libraryChoose').addEventListener('click', libChooseFolder);
+  $('#libraryRegrant').addEventListener('click', libRegrant);
+  $('#libraryFolderInput').addEventListener('change', libTakeInput);
+  $('#libraryFiles').addEventListener('change', libTakeInput);
+  $('#librarySearch').addEventListener('input', e => { lib.query = e.target.value; libRefresh(); });
+  $('#librarySort').addEventListener('change', e => { lib.sort = e.target.value; libRefresh(); });
+  $('#libraryShuffle').addEventListener('click', libToggleShuffle);
+  $('#libraryRepeat').addEventListener('click', libCycleRepeat);
+  const list = $('#libraryList');
+  list.addEventListener('scroll', libQueueRender, { passive: true });
+  list.addEventListener('click', e => { const track = libRowOf(e); if (track) libPlay(track); });
+  list.addEventListener('keydown', libListKey);
+  libRefresh();
+}
+
+libBuildSection();
+libRestore();

@@ -1,0 +1,285 @@
+// The library: a folder of real tagged MP3s brought in through the folder input, by a drop and
+// through a picked folder handle; tags and covers shown, search and sort, the queue with shuffle
+// and repeat, a failing file skipped, and the folder remembered with its tags for the next visit.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { PLAYLIST, playerState, shownColour, until, useHarness } from './harness.mjs';
+
+const run = promisify(execFile);
+const h = useHarness({ autoplay: true, tracks: { [PLAYLIST[0]]: { freq: 440, seconds: 8 } } });
+
+// The folder, as a person's music folder looks: artists, albums, numbered tracks, a cover on one
+// album, accents, a title that looks like markup, a text file, and a text file named .mp3.
+const TRACKS = [
+  { path: 'Music/Zoë Ørsted/Night Trains/02 Platform.mp3', title: 'Platform', artist: 'Zoë Ørsted', album: 'Night Trains', track: '2/3', freq: 500, seconds: 1.6, cover: 'red' },
+  { path: 'Music/Zoë Ørsted/Night Trains/01 Departure.mp3', title: 'Departure', artist: 'Zoë Ørsted', album: 'Night Trains', track: '1/3', freq: 600, seconds: 1.6, cover: 'red' },
+  { path: 'Music/Zoë Ørsted/Night Trains/03 Arrival.mp3', title: 'Arrival', artist: 'Zoë Ørsted', album: 'Night Trains', track: '3/3', freq: 700, seconds: 1.6, cover: 'red' },
+  { path: 'Music/Beyoncé Quartet/Live/01 Opening.mp3', title: 'Opening', artist: 'Beyoncé Quartet', album: 'Live', track: '1', freq: 800, seconds: 1.6 },
+  { path: 'Music/Ash/Early/01 <img src=x onerror=window.pwned=1>.mp3', title: '<img src=x onerror=window.pwned=1>', artist: 'Ash', album: 'Early', track: '1', freq: 900, seconds: 1.6 },
+  { path: 'Music/untagged song.mp3', freq: 1000, seconds: 1.6 },
+];
+const BROKEN = 'Music/Ash/Early/02 broken.mp3'; // text, named as an MP3
+const TEXT = 'Music/notes.txt';
+// As listed by artist → album → track: Ash, Beyoncé, Zoë (1, 2, 3), then those with no artist by
+// album (their folders): Early, Music.
+const BY_ARTIST = ['<img src=x onerror=window.pwned=1>', 'Opening', 'Departure', 'Platform', 'Arrival', '02 broken', 'untagged song'];
+
+let folder;
+
+async function writeTrack(root, t) {
+  const file = path.join(root, t.path);
+  mkdirSync(path.dirname(file), { recursive: true });
+  const args = ['-v', 'error', '-f', 'lavfi', '-i', `sine=frequency=${t.freq}:duration=${t.seconds}:sample_rate=44100`];
+  if (t.cover) {
+    const cover = path.join(root, t.cover + '.jpg');
+    await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${t.cover}:s=64x64`, '-frames:v', '1', '-y', cover]);
+    args.push('-i', cover, '-map', '0:a', '-map', '1:v', '-c:v', 'copy', '-metadata:s:v', 'comment=Cover (front)');
+  }
+  args.push('-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3');
+  for (const key of ['title', 'artist', 'album', 'track']) if (t[key]) args.push('-metadata', `${key}=${t[key]}`);
+  await run('ffmpeg', [...args, '-y', file]);
+}
+
+// The folder on disk, made once, when the first test asks for it (after the harness's set-up).
+let made = null;
+function musicFolder() {
+  made ??= (async () => {
+    folder = path.join(h.fixtures.root, 'folder');
+    for (const t of TRACKS) await writeTrack(folder, t);
+    writeFileSync(path.join(folder, BROKEN), 'not audio at all\n'.repeat(50));
+    writeFileSync(path.join(folder, TEXT), 'liner notes\n');
+    return folder;
+  })();
+  return made;
+}
+
+const rows = page => page.locator('.lib-row').evaluateAll(els => els
+  .sort((a, b) => a.id.localeCompare(b.id, 'en', { numeric: true }))
+  .map(el => [...el.children].map(c => c.textContent)));
+const titles = async page => (await rows(page)).map(r => r[0]);
+const count = page => page.locator('#libraryCount').textContent();
+const playingTitle = page => page.evaluate(() => document.querySelector('.lib-row.on .lib-title')?.textContent ?? null);
+const sounding = (page, title) => until(page, t => !audio.paused && audio.currentTime > 0.1 &&
+  document.querySelector('.lib-row.on .lib-title')?.textContent === t, title, { what: 'sound of ' + title, timeout: 10000 });
+
+async function openWithFolder() {
+  await musicFolder();
+  const page = await h.open('/');
+  await page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music'));
+  await until(page, () => document.querySelectorAll('.lib-row').length === 7 &&
+    [...document.querySelectorAll('.lib-row')].some(r => r.textContent === 'ArrivalZoë ØrstedNight Trains0:02'),
+    undefined, { what: 'the rows with their tags' });
+  // Every track that starts, as the heading names it.
+  await page.evaluate(() => {
+    window.heard = [];
+    new MutationObserver(() => window.heard.push(document.getElementById('track').textContent))
+      .observe(document.getElementById('track'), { childList: true, characterData: true, subtree: true });
+  });
+  return page;
+}
+
+test('a folder chosen through the folder input lists every playable file with its tags, the rest counted as skipped', async () => {
+  const page = await openWithFolder();
+  assert.equal(await count(page), '7 tracks');
+  assert.equal(await page.locator('#librarySkipped summary').textContent(), '1 file skipped');
+  assert.match(await page.locator('#librarySkipped li').first().textContent(), /notes\.txt: not a format this browser plays/);
+  const shown = await rows(page);
+  assert.deepEqual(shown.map(r => r[0]), BY_ARTIST);
+  // Title, artist, album and duration of a tagged track; file name and folder for the untagged.
+  assert.deepEqual(shown[2], ['Departure', 'Zoë Ørsted', 'Night Trains', '0:02']);
+  assert.deepEqual(shown[6].slice(0, 3), ['untagged song', '', 'Music']);
+  assert.deepEqual(shown[5].slice(0, 3), ['02 broken', '', 'Early']);
+  // Markup in a tag is text: shown as its characters, nothing run.
+  assert.equal(await page.evaluate(() => [window.pwned, document.querySelectorAll('.lib-row img').length].join()), ',0');
+});
+
+test('search ignores case and accents; the sorts are artist, title and date added', async () => {
+  const page = await openWithFolder();
+  await page.fill('#librarySearch', 'beyonce');
+  assert.deepEqual(await titles(page), ['Opening']);
+  assert.equal(await count(page), '7 tracks · 1 shown');
+  await page.fill('#librarySearch', 'ZOE night');
+  assert.deepEqual(await titles(page), ['Departure', 'Platform', 'Arrival']);
+  await page.fill('#librarySearch', '');
+  await page.selectOption('#librarySort', 'title');
+  assert.deepEqual(await titles(page), ['02 broken', '<img src=x onerror=window.pwned=1>', 'Arrival', 'Departure', 'Opening', 'Platform', 'untagged song']);
+  await page.selectOption('#librarySort', 'added');
+  const added = await titles(page);
+  assert.equal(added.length, 7);
+  assert.notDeepEqual(added, BY_ARTIST, 'the order the browser listed the files in, not the artist order');
+});
+
+test('a row plays with its credits and cover; the queue plays on through the list, a broken file marked and skipped', async () => {
+  const page = await openWithFolder();
+  await page.locator('.lib-row', { hasText: 'Platform' }).click();
+  await sounding(page, 'Platform');
+  assert.equal(await page.locator('#track').textContent(), 'Platform — Zoë Ørsted — Night Trains');
+  await until(page, () => document.querySelector('.art').classList.contains('lib-cover'), undefined, { what: 'the cover' });
+  const cover = await page.evaluate(() => ({
+    art: getComputedStyle(document.querySelector('.art')).backgroundImage,
+    session: navigator.mediaSession.metadata && [navigator.mediaSession.metadata.title, navigator.mediaSession.metadata.album,
+      navigator.mediaSession.metadata.artwork.map(a => a.src.slice(0, 5))],
+  }));
+  assert.match(cover.art, /^url\("blob:/);
+  assert.deepEqual(cover.session, ['Platform', 'Night Trains', ['blob:']]);
+  // The art disc shows the red cover.
+  await page.evaluate(() => document.getElementById('sec-art').scrollIntoView()); // the disc spins: never 'stable'
+  const box = await page.locator('.art').boundingBox();
+  const [r, g, b] = await shownColour(page, box.x + box.width / 2, box.y + box.height / 2);
+  assert.ok(r > 200 && g < 60 && b < 60, `the cover's red at the disc's centre: ${[r, g, b]}`);
+  // Platform → Arrival → (the broken file, marked and passed over) → untagged song, by itself.
+  await sounding(page, 'untagged song');
+  assert.deepEqual(await page.evaluate(() => window.heard), ['Platform — Zoë Ørsted — Night Trains',
+    'Arrival — Zoë Ørsted — Night Trains', '02 broken — Early', 'untagged song — Music']);
+  const broken = await page.locator('.lib-row.failed').evaluateAll(els => els.map(el => [el.children[0].textContent, el.children[3].textContent]));
+  assert.deepEqual(broken, [['02 broken', '⚠']]);
+  // The cover of a track without one is gone.
+  assert.equal(await page.evaluate(() => document.querySelector('.art').classList.contains('lib-cover')), false);
+});
+
+test('N, P, next and the media keys step the queue; the playlist keeps its own stepping', async () => {
+  const page = await openWithFolder();
+  await page.locator('.lib-row', { hasText: 'Departure' }).click();
+  await sounding(page, 'Departure');
+  await page.keyboard.press('n');
+  await sounding(page, 'Platform');
+  await page.click('#next');
+  await sounding(page, 'Arrival');
+  await page.keyboard.press('p');
+  await sounding(page, 'Platform');
+  // A playlist item takes over: N steps the playlist again, and no library row is marked.
+  await page.locator('.playlist li').first().click();
+  await until(page, f => audio.getAttribute('src').endsWith(f) && !audio.paused, PLAYLIST[0], { what: 'the playlist item' });
+  assert.equal(await playingTitle(page), null);
+  await page.keyboard.press('n');
+  assert.equal((await playerState(page)).on, 1);
+});
+
+test('shuffle plays every track once before any again; repeat all wraps round, repeat one replays', async () => {
+  const page = await openWithFolder();
+  await page.fill('#librarySearch', 'zoe');
+  await page.click('#libraryShuffle');
+  assert.equal(await page.getAttribute('#libraryShuffle', 'aria-pressed'), 'true');
+  await page.locator('.lib-row').first().click();
+  for (let i = 1; i < 3; i++) {
+    await until(page, n => window.heard.length === n && !audio.paused, i, { what: `track ${i}` });
+    await page.keyboard.press('n');
+  }
+  await until(page, () => window.heard.length === 3, undefined, { what: 'the third track' });
+  const round = await page.evaluate(() => window.heard.map(t => t.split(' — ')[0]));
+  assert.deepEqual([...round].sort(), ['Arrival', 'Departure', 'Platform'], `heard ${round}`);
+  // Repeat: off → all: the round's last track ends and a new round starts.
+  await page.click('#libraryRepeat');
+  assert.deepEqual(await page.evaluate(() => [libraryRepeat.textContent, libraryRepeat.getAttribute('aria-pressed')]), ['🔁 Repeat: all', 'true']);
+  await until(page, () => window.heard.length === 4 && !audio.paused, undefined, { what: 'a track of the next round', timeout: 10000 });
+  // all → one: the track that plays ends and plays again.
+  await page.click('#libraryRepeat');
+  assert.equal(await page.locator('#libraryRepeat').textContent(), '🔁 Repeat: one');
+  await until(page, () => window.heard.length === 5 && !audio.paused, undefined, { what: 'the replay', timeout: 10000 });
+  const last = await page.evaluate(() => window.heard.slice(-2));
+  assert.equal(last[0], last[1]);
+});
+
+test('without repeat the queue stops after the last track of the list', async () => {
+  const page = await openWithFolder();
+  await page.locator('.lib-row', { hasText: 'untagged' }).click();
+  await sounding(page, 'untagged song');
+  await until(page, () => !playing, undefined, { what: 'the stop', timeout: 10000 });
+  assert.equal((await playerState(page)).icon, '▶');
+});
+
+test('many files dropped at once join the library; one file dropped alone still plays at once', async () => {
+  await musicFolder();
+  const page = await h.open('/');
+  const files = TRACKS.slice(0, 3).map(t => ({ name: path.basename(t.path), bytes: [...readFileSync(path.join(folder, t.path))] }));
+  const drop = async list => {
+    const transfer = await page.evaluateHandle(items => {
+      const data = new DataTransfer();
+      for (const { name, bytes } of items) data.items.add(new File([new Uint8Array(bytes)], name, { type: 'audio/mpeg' }));
+      return data;
+    }, list);
+    await page.evaluate(data => document.querySelector('#sec-eq').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true })), transfer);
+  };
+  await drop(files);
+  await until(page, () => document.getElementById('libraryCount').textContent === '3 tracks', undefined, { what: 'three rows' });
+  assert.equal((await playerState(page)).playing, false);
+  await until(page, () => [...document.querySelectorAll('.lib-title')].map(s => s.textContent).sort().join() === 'Arrival,Departure,Platform',
+    undefined, { what: 'their tags' });
+  await drop(files.slice(0, 1));
+  await until(page, () => audio.src.startsWith('blob:') && !audio.paused, undefined, { what: 'the one file playing' });
+  assert.equal(await page.locator('#track').textContent(), files[0].name);
+  assert.equal(await count(page), '3 tracks');
+});
+
+// A picked folder: a folder of the origin-private file system stands in for what the picker
+// returns, so the handle, its permission and the tag cache are the browser's own.
+async function pickOpfsFolder(page) {
+  await musicFolder();
+  const files = TRACKS.slice(0, 4).map(t => ({ path: t.path.split('/').slice(1), bytes: [...readFileSync(path.join(folder, t.path))] }));
+  await page.evaluate(async list => {
+    const root = await navigator.storage.getDirectory();
+    const music = await root.getDirectoryHandle('Music', { create: true });
+    for (const { path: parts, bytes } of list) {
+      let dir = music;
+      for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+    }
+    window.showDirectoryPicker = async () => music;
+  }, files);
+  await page.click('#libraryChoose');
+}
+
+// Counts the byte ranges the page reads from files (tag reads slice them).
+const countSlices = page => page.addInitScript(() => {
+  window.slices = 0;
+  const slice = Blob.prototype.slice;
+  Blob.prototype.slice = function (...args) { window.slices++; return slice.apply(this, args); };
+});
+
+test('a picked folder comes back on the next visit from the tag cache, with no tag read again', async () => {
+  const page = await h.newPage();
+  await countSlices(page);
+  await page.goto(h.player.origin + '/');
+  await pickOpfsFolder(page);
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks' &&
+    [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'Departure'), undefined, { what: 'the picked folder' });
+  assert.ok(await page.evaluate(() => window.slices) >= 4, 'the first open reads the tags');
+  await page.waitForTimeout(800); // the cache is written a moment after the last read
+  await page.reload();
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks', undefined, { what: 'the remembered folder' });
+  assert.deepEqual(await titles(page), ['Opening', 'Departure', 'Platform', 'Arrival']);
+  assert.equal((await rows(page))[1][3], '0:02');
+  assert.equal(await page.evaluate(() => window.slices), 0, 'tags come from the cache');
+  // The files are there again (the handle still has read access): a row plays.
+  await page.locator('.lib-row', { hasText: 'Opening' }).click();
+  await sounding(page, 'Opening');
+});
+
+test('where read access has lapsed, the remembered rows show at once and one click opens the folder again', async () => {
+  const page = await h.newPage();
+  await page.goto(h.player.origin + '/');
+  await pickOpfsFolder(page);
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks', undefined, { what: 'the picked folder' });
+  await page.waitForTimeout(800);
+  // As after a browser restart: the handle asks before it reads.
+  await page.addInitScript(() => {
+    window.asked = 0;
+    FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+    FileSystemHandle.prototype.requestPermission = async () => { window.asked++; return 'granted'; };
+  });
+  await page.reload();
+  await until(page, () => !document.getElementById('libraryRegrant').hidden, undefined, { what: 'the open-again button' });
+  assert.equal(await page.locator('#libraryRegrant').textContent(), 'Open “Music” again');
+  assert.equal(await count(page), '4 tracks');
+  // A click on a row asks for access, opens the folder and plays the row.
+  await page.locator('.lib-row', { hasText: 'Platform' }).click();
+  await sounding(page, 'Platform');
+  assert.equal(await page.evaluate(() => [window.asked, document.getElementById('libraryRegrant').hidden].join()), '1,true');
+});

@@ -1,0 +1,115 @@
+// The library's pure logic, imported as the page inlines it: search folding, the sorts, the queue
+// with shuffle and repeat, and the section's texts.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  libCountText, libDurationText, libFold, libKeys, libQueueNext, libQueuePrev, libQueueRebase, libQueueStart,
+  libShuffled, libSkippedText, libView,
+} from '../../page/queue.mjs';
+
+// A seeded generator, so a shuffle that fails fails again.
+function seeded(seed) {
+  let x = seed >>> 0 || 1;
+  return () => { x ^= x << 13; x >>>= 0; x ^= x >> 17; x ^= x << 5; x >>>= 0; return x / 2 ** 32; };
+}
+
+function track(id, fields) {
+  const t = { id, path: `f/${id}.mp3`, title: '', artist: '', albumArtist: '', album: '', disc: 0, track: 0, added: id, ...fields };
+  t.keys = libKeys(t);
+  return t;
+}
+
+const TRACKS = [
+  track(1, { title: 'Été', artist: 'Zoë', album: 'B', track: 2 }),
+  track(2, { title: 'Alpha', artist: 'Zoë', album: 'B', track: 1 }),
+  track(3, { title: 'Gamma', artist: 'beyoncé', album: 'Live', disc: 2, track: 1 }),
+  track(4, { title: 'Delta', artist: 'Beyonce', album: 'Live', disc: 1, track: 9 }),
+  track(5, { title: 'No artist', album: 'A' }),
+  track(6, { title: 'Compilation cut', artist: 'Guest', albumArtist: 'Various', album: 'Hits' }),
+];
+const ids = list => list.map(t => t.id);
+
+test('search folds case and accents and needs every word somewhere in title, artist or album', () => {
+  const cases = [
+    ['', [4, 3, 6, 2, 1, 5]],
+    ['BEYONCE', [4, 3]],
+    ['zoe ete', [1]],
+    ['live delta', [4]],
+    ['various', [6]],
+    ['nothing like it', []],
+  ];
+  for (const [query, want] of cases) assert.deepEqual(ids(libView(TRACKS, query, 'artist')), want, query);
+  assert.equal(libFold('ÉTÉ Beyoncé Ørsted'), 'ete beyonce ørsted');
+});
+
+test('sorts: artist (album artist first) → album → disc → track with the unknown last; title; date added', () => {
+  assert.deepEqual(ids(libView(TRACKS, '', 'artist')), [4, 3, 6, 2, 1, 5]);
+  assert.deepEqual(ids(libView(TRACKS, '', 'title')), [2, 6, 4, 1, 3, 5]);
+  assert.deepEqual(ids(libView(TRACKS, '', 'added')), [1, 2, 3, 4, 5, 6]);
+  assert.deepEqual(ids(libView(TRACKS, '', 'bogus')), [4, 3, 6, 2, 1, 5], 'an unknown sort is the default');
+  assert.equal(TRACKS.length, 6, 'the view is a copy: the library keeps its order');
+});
+
+test('the queue runs from the row played, and stops, wraps or replays as repeat says', () => {
+  const view = [10, 20, 30];
+  const q = libQueueStart(view, 20, false);
+  assert.deepEqual(q, { order: view, pos: 1 });
+  const at = queue => queue && queue.order[queue.pos];
+  const last = { order: view, pos: 2 };
+  const cases = [
+    // [queue, step, options, track after]
+    [q, 'next', {}, 30],
+    [last, 'next', {}, null],
+    [last, 'next', { repeat: 'all' }, 10],
+    [last, 'next', { repeat: 'one', ended: true }, 30],
+    [last, 'next', { repeat: 'one' }, 10], // next pressed under repeat one: on (round again), not the same
+    [q, 'next', { repeat: 'one' }, 30],
+    [q, 'prev', {}, 10],
+    [{ order: view, pos: 0 }, 'prev', {}, 10],
+    [{ order: view, pos: 0 }, 'prev', { repeat: 'all' }, 30],
+    [{ order: [], pos: 0 }, 'next', { repeat: 'all' }, null],
+  ];
+  for (const [queue, step, options, want] of cases) {
+    const next = step === 'next' ? libQueueNext(queue, options) : libQueuePrev(queue, options);
+    assert.equal(at(next), want, `${step} from ${at(queue)} with ${JSON.stringify(options)}`);
+  }
+});
+
+test('shuffle: the row played first, then every other once; each new round a new order, no track twice in a row', () => {
+  const view = Array.from({ length: 12 }, (_, i) => i);
+  for (let seed = 1; seed <= 200; seed++) {
+    const random = seeded(seed);
+    let queue = libQueueStart(view, 5, true, random);
+    assert.equal(queue.order[0], 5);
+    let previous = null;
+    for (let round = 0; round < 3; round++) {
+      const heard = [];
+      for (let i = 0; i < view.length; i++) {
+        const now = queue.order[queue.pos];
+        assert.notEqual(now, previous, `seed ${seed}: the same track twice in a row`);
+        heard.push(now);
+        previous = now;
+        queue = libQueueNext(queue, { repeat: 'all', shuffle: true, random });
+      }
+      assert.deepEqual([...heard].sort((a, b) => a - b), view, `seed ${seed}, round ${round}: every track once`);
+    }
+  }
+  assert.deepEqual(libShuffled([1, 2, 3], () => 0.999), [1, 2, 3]);
+});
+
+test('a changed view: the list as shown from the current track on; shuffled, what has played stays', () => {
+  const played = { order: [1, 2, 3, 4, 5], pos: 1 }; // 2 plays
+  assert.deepEqual(libQueueRebase(played, [5, 4, 3, 2, 1], false), { order: [5, 4, 3, 2, 1], pos: 3 },
+    'sorted the other way: the list as shown, on from 2');
+  assert.deepEqual(libQueueRebase(played, [3, 4], false), { order: [1, 2, 3, 4], pos: 1 },
+    'the current track filtered out: it keeps its place and what is shown follows it');
+  const shuffled = libQueueRebase(played, [1, 2, 3, 4, 5, 6], true, seeded(7));
+  assert.deepEqual(shuffled.order.slice(0, 2), [1, 2]);
+  assert.deepEqual(shuffled.order.slice(2).sort(), [3, 4, 5, 6], 'what is to come, shuffled, without what has played');
+});
+
+test('the section speaks of counts and lengths in words people read', () => {
+  assert.deepEqual([0, 1, 2, 1234, 10000].map(libCountText), ['0 tracks', '1 track', '2 tracks', '1,234 tracks', '10,000 tracks']);
+  assert.deepEqual([0, 1, 2, 1500].map(libSkippedText), ['', '1 file skipped', '2 files skipped', '1,500 files skipped']);
+  assert.deepEqual([0, NaN, Infinity, -3, 0.4, 59.6, 65, 3725].map(libDurationText), ['', '', '', '', '0:00', '1:00', '1:05', '1:02:05']);
+});
