@@ -283,3 +283,35 @@ test('where read access has lapsed, the remembered rows show at once and one cli
   await sounding(page, 'Platform');
   assert.equal(await page.evaluate(() => [window.asked, document.getElementById('libraryRegrant').hidden].join()), '1,true');
 });
+
+test('a long library draws only the rows in view; scrolling and the keys reach its last row', async () => {
+  await musicFolder();
+  const page = await h.open('/');
+  const bytes = [...readFileSync(path.join(folder, TRACKS[5].path))];
+  // 600 untagged files dropped at once: their titles come from their names.
+  await page.evaluate(one => {
+    const data = new DataTransfer();
+    const body = new Uint8Array(one);
+    for (let i = 0; i < 600; i++) data.items.add(new File([body], `take ${String(i).padStart(3, '0')}.mp3`, { type: 'audio/mpeg' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes);
+  await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks', undefined, { what: '600 rows' });
+  const drawn = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => r.firstElementChild.textContent));
+  const first = await drawn();
+  assert.ok(first.length <= 10 + 2 * 8, `${first.length} row elements for 600 tracks`);
+  assert.equal(first[0], 'take 000');
+  await page.locator('#libraryList').evaluate(list => { list.scrollTop = list.scrollHeight; });
+  await until(page, () => [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'take 599'), undefined, { what: 'the last row drawn' });
+  assert.ok((await drawn()).length <= 10 + 2 * 8);
+  // From the top with the keys: Home, two down, Enter plays the third; End, Enter the last.
+  await page.locator('#libraryList').focus();
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await sounding(page, 'take 002');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await sounding(page, 'take 599');
+  assert.equal(await page.locator('#libraryList').getAttribute('aria-activedescendant'), 'lib-row-599');
+});
