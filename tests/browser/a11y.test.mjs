@@ -47,7 +47,7 @@ test('every control has an accessible name', async () => {
     const labelled = el.getAttribute('aria-label') || (el.labels && [...el.labels].map(l => l.textContent.trim()).join(' '));
     return [el.id || el.className || el.type, (labelled || el.textContent || '').trim()];
   }));
-  assert.equal(names.length, 28); // the player's 20 and the library's 8
+  assert.equal(names.length, 33); // the player's 20, the sound controls' 5 and the library's 8
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
@@ -59,7 +59,9 @@ test('every control has an accessible name', async () => {
 test('focus is visible: Tab moves a bright outline from control to control, the playlist included', async () => {
   const page = await h.open('/?theme=github-light&skin=wood-01');
   const seen = [];
-  for (let i = 0; i < 34; i++) { // every stop once: the player's 28 and the library's 6 (its list is empty)
+  // Every stop once: the player's 28, the sound controls' 4 (the seek bar waits for a track) and
+  // the library's 6 (its list is empty).
+  for (let i = 0; i < 38; i++) {
     await page.keyboard.press('Tab');
     seen.push(await page.evaluate(() => {
       const el = document.activeElement;
@@ -68,7 +70,8 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
     }));
   }
   const whats = seen.map(s => s.what);
-  for (const id of ['theme', 'prev', 'play', 'next', 'speed', 'file', 'loopBtn', 'echo', 'LI', 'libraryChoose',
+  for (const id of ['theme', 'prev', 'play', 'next', 'speed', 'muteBtn', 'volume', 'file', 'loopBtn', 'echo', 'eqPreset',
+    'preamp', 'LI', 'libraryChoose',
     'libraryFiles', 'librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'skin-select']) {
     assert.ok(whats.includes(id), `${id} is reached by Tab: ${whats}`);
   }

@@ -308,3 +308,48 @@ export function playerState(page) {
     };
   });
 }
+
+// Records what reaches the speakers: an AudioWorklet tapped at the end of the page's chain (the
+// volume node), from now until stopRecording. Channel 0, at the context's rate.
+export async function startRecording(page) {
+  await page.evaluate(async () => {
+    ensureCtx();
+    if (!window.outputTap) {
+      const code = `registerProcessor('output-tap', class extends AudioWorkletProcessor {
+        process(inputs) { const ch = inputs[0] && inputs[0][0]; if (ch) this.port.postMessage(ch.slice(0)); return true; }
+      });`;
+      await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'application/javascript' })));
+      const tap = new AudioWorkletNode(ctx, 'output-tap');
+      const silent = ctx.createGain();
+      silent.gain.value = 0;
+      volumeNode.connect(tap).connect(silent).connect(ctx.destination);
+      tap.port.onmessage = e => { if (window.outputChunks) window.outputChunks.push(e.data); };
+      window.outputTap = tap;
+    }
+    window.outputChunks = [];
+  });
+}
+
+// The samples recorded since startRecording, as a Float32Array, and the context's rate.
+export async function stopRecording(page) {
+  const { base64, rate } = await page.evaluate(() => {
+    const chunks = window.outputChunks || [];
+    window.outputChunks = null;
+    const all = new Float32Array(chunks.reduce((n, c) => n + c.length, 0));
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    const bytes = new Uint8Array(all.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { base64: btoa(text), rate: ctx.sampleRate };
+  });
+  const buf = Buffer.from(base64, 'base64');
+  return { samples: new Float32Array(buf.buffer, buf.byteOffset, buf.length / 4), rate };
+}
+
+// Root-mean-square level of samples in dBFS (−Infinity for silence).
+export function levelDb(samples) {
+  let sum = 0;
+  for (const v of samples) sum += v * v;
+  return 10 * Math.log10(sum / Math.max(samples.length, 1));
+}

@@ -1,0 +1,45 @@
+// The seek bar under the track heading (and the demo's progress line): it follows playback,
+// shows how much of the track has arrived, and seeks where it is clicked, dropped or moved with
+// the keys, through seekTo, which also seeks in served tracks (sent without byte ranges).
+
+const seekHold = { dragging: false }; // the user holds the bar: playback does not move it
+
+function seekBarBuild() {
+  const wrap = document.createElement('div');
+  wrap.className = 'seek';
+  wrap.innerHTML = '<input type="range" id="seekBar" min="0" max="0" step="1" value="0" aria-label="Seek" disabled>' +
+    '<span id="seekTime">00:00 / 00:00</span>';
+  $('#viz').before(wrap);
+  const bar = $('#seekBar');
+  bar.addEventListener('pointerdown', () => { seekHold.dragging = true; });
+  bar.addEventListener('input', () => seekBarShow(Number(bar.value)));
+  bar.addEventListener('change', () => {
+    seekHold.dragging = false;
+    seekTo(Number(bar.value));
+  });
+  for (const type of ['timeupdate', 'durationchange', 'loadedmetadata', 'progress', 'emptied', 'seeked']) {
+    audio.addEventListener(type, () => seekBarFollow());
+  }
+}
+
+// The bar where playback stands, unless the user holds it.
+function seekBarFollow() {
+  const bar = $('#seekBar');
+  const duration = Number.isFinite(audio.duration) ? audio.duration : 0;
+  bar.max = String(Math.floor(duration));
+  bar.disabled = !(duration > 0);
+  if (!seekHold.dragging) bar.value = String(Math.floor(audio.currentTime));
+  let arrived = 0;
+  for (let i = 0; i < audio.buffered.length; i++) arrived = Math.max(arrived, audio.buffered.end(i));
+  bar.style.setProperty('--arrived', duration > 0 ? (100 * Math.min(arrived, duration) / duration).toFixed(1) + '%' : '0%');
+  seekBarShow(seekHold.dragging ? Number(bar.value) : audio.currentTime);
+}
+
+function seekBarShow(time) {
+  const duration = Number.isFinite(audio.duration) ? audio.duration : 0;
+  const text = clock(time) + ' / ' + clock(duration);
+  $('#seekTime').textContent = text;
+  $('#seekBar').setAttribute('aria-valuetext', text.replace(' / ', ' of '));
+}
+
+seekBarBuild();
