@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { PLAYLIST, playerState, shownColour, until, useHarness } from './harness.mjs';
@@ -314,4 +314,29 @@ test('a long library draws only the rows in view; scrolling and the keys reach i
   await page.keyboard.press('Enter');
   await sounding(page, 'take 599');
   assert.equal(await page.locator('#libraryList').getAttribute('aria-activedescendant'), 'lib-row-599');
+});
+
+test('a folder 20 deep is walked; a file removed after listing is marked and passed over when its turn comes', async () => {
+  await musicFolder();
+  const root = path.join(h.fixtures.root, 'deep');
+  const deep = path.join(root, ...Array.from({ length: 20 }, (_, i) => 'level' + (i + 1)));
+  mkdirSync(deep, { recursive: true });
+  const source = t => readFileSync(path.join(folder, t.path));
+  writeFileSync(path.join(root, 'platform.mp3'), source(TRACKS[0]));
+  writeFileSync(path.join(deep, 'b gone.mp3'), source(TRACKS[1]));
+  writeFileSync(path.join(deep, 'arrival.mp3'), source(TRACKS[2]));
+  const page = await h.open('/');
+  await page.setInputFiles('#libraryFolderInput', root);
+  await until(page, () => document.getElementById('libraryCount').textContent === '3 tracks' &&
+    [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02'), undefined, { what: 'three rows, read' });
+  await page.evaluate(() => window.heard = []);
+  rmSync(path.join(deep, 'b gone.mp3'));
+  await page.selectOption('#librarySort', 'title'); // Arrival, Departure (gone), Platform
+  await page.locator('.lib-row', { hasText: 'Arrival' }).click();
+  await page.evaluate(() => new MutationObserver(() => window.heard.push(document.getElementById('track').textContent))
+    .observe(document.getElementById('track'), { childList: true }));
+  await sounding(page, 'Platform');
+  const marked = await page.locator('.lib-row.failed').evaluateAll(els => els.map(el => el.title));
+  assert.equal(marked.length, 1, JSON.stringify([await titles(page), await page.evaluate(() => window.heard)]));
+  assert.match(marked[0], /level20\/b gone\.mp3 — could not be played$/);
 });
