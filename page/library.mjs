@@ -9,7 +9,11 @@ const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
 const LIB_READERS = 8;         // tag reads under way at once
 const LIB_MAX_DEPTH = 64;      // folder levels walked below the one chosen
 const LIB_REFRESH_MS = 300;    // while tags stream in, the list is re-sorted at most this often
+const LIB_MAKE_SLICE = 1000;   // tracks made per task
+const LIB_CHECK_SLICE = 200;   // files whose size and date are asked per task: each asks the browser
+const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
 const LIB_DB_NAME = 'corvelle-library';
+const LIB_DB_VERSION = 2;      // 2: the tag cache keyed by path, size and date kept beside the tags
 const LIB_TYPES = {            // extension: what the browser is asked whether it plays it
   mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
   opus: 'audio/ogg; codecs="opus"', flac: 'audio/flac', wav: 'audio/wav', webm: 'audio/webm',
@@ -18,7 +22,7 @@ const LIB_TYPES = {            // extension: what the browser is asked whether i
 const lib = {
   tracks: [],            // every track, in the order added
   byId: new Map(),
-  byKey: new Map(),      // path|size|modified → track: a file comes in once
+  byPath: new Map(),     // path → track: a file comes in once
   view: [],              // the tracks as listed: search and sort applied
   query: '',
   sort: 'artist',
@@ -28,13 +32,19 @@ const lib = {
   current: null,
   failedInRow: 0,        // tracks that failed one after the other: the queue stops when all have
   active: -1,            // the row the keyboard is on (index into view)
-  urgent: [],            // tracks on screen whose tags are still unread
-  pending: [],           // every other track whose tags are unread, read from pendingAt on
+  // A track is 'listed' (its name only), 'cached' (tags from the cache, its file not yet checked
+  // against them), 'unread', 'reading', 'read' or 'failed'.
+  checks: [],            // listed and cached tracks, checked from checksAt on
+  checksAt: 0,
+  checksUrgent: [],      // those on screen
+  checking: false,
+  urgent: [],            // unread tracks on screen
+  pending: [],           // every other unread track, read from pendingAt on
   pendingAt: 0,
   reading: 0,
   skipped: [],           // {path, reason}
   coverUrl: null,
-  folder: null,          // the remembered folder: {handle, name, keys}
+  folder: null,          // the remembered folder: {handle, name, paths}
   nextId: 1,
   refreshTimer: null,
   renderQueued: false,
@@ -63,7 +73,9 @@ function libCanPlay(type) {
   return lib.canPlay.get(type);
 }
 
-const libFileKey = (path, file) => path + '|' + file.size + '|' + file.lastModified;
+// Gives the page's other work a turn between slices of a long job: a task of its own, behind the
+// timers already due (a prioritised continuation would hold back the list's own refresh).
+const libYield = () => new Promise(done => setTimeout(done, 0));
 
 // Every file under a folder handle, depth first, handed to take([{file, path}]) a folder at a time
 // (its files opened side by side). A file that cannot be opened is skipped with its reason.
@@ -127,38 +139,112 @@ function libSetFields(track, fields) {
   track.keys = libKeys(track);
 }
 
-function libNewTrack(path, key, file, fields) {
-  const track = { id: lib.nextId++, path, key, file, size: file ? file.size : 0, added: lib.tracks.length,
-    state: fields ? 'read' : 'listed', problem: '' };
-  libSetFields(track, fields || libFallbackFields(path));
+// A row for path: its cached fields (a record of the tag cache) where given, else its name's.
+function libNewTrack(path, file, record) {
+  const track = { id: lib.nextId++, path, file, size: 0, modified: 0, added: lib.tracks.length,
+    state: record ? 'cached' : 'listed', cached: record || null, problem: '' };
+  libSetFields(track, record || libFallbackFields(path));
   lib.tracks.push(track);
   lib.byId.set(track.id, track);
-  lib.byKey.set(key, track);
+  lib.byPath.set(path, track);
   return track;
 }
 
-// Takes files into the library: the playable ones become rows (tags from the cache where it has
-// them, else read in the background), the others are counted as skipped. Returns the new tracks.
+// Takes files into the library: the playable ones become rows at once, by their names, a slice at
+// a time; the others are counted as skipped. Then each is checked against the tag cache and read
+// where the cache does not hold it (libCheckAll, libPump). Asking a File for its size or date is a
+// call into the browser, so none is asked here.
 async function libAdd(found) {
   const fresh = [];
   for (const { file, path } of found) {
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
-    const key = libFileKey(path, file);
-    const known = lib.byKey.get(key);
-    if (known) { if (!known.file) { known.file = file; known.size = file.size; } continue; }
-    fresh.push({ file, path, key });
+    const known = lib.byPath.get(path);
+    if (!known) fresh.push({ file, path });
+    else if (!known.file) { known.file = file; libQueueCheck(known); } // a remembered row, opened again
   }
-  const cached = await libCacheGet(fresh.map(f => f.key));
-  const tracks = fresh.map(({ file, path, key }, i) => libNewTrack(path, key, file, cached[i]));
-  for (const track of tracks) if (track.state === 'listed') lib.pending.push(track);
-  libRefresh();
-  libPump();
-  return tracks;
+  for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
+    if (i) await libYield();
+    for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
+    if (i) libScheduleRefresh();
+    else libRefresh();
+  }
+  if (!fresh.length) libRefresh();
+  await libCheckAll();
+}
+
+function libQueueCheck(track) {
+  if (track.state === 'read' || track.state === 'failed') track.state = track.cached ? 'cached' : 'listed';
+  lib.checks.push(track);
+}
+
+function libNextCheck() {
+  while (lib.checksUrgent.length) {
+    const track = lib.checksUrgent.pop();
+    if (libNeedsCheck(track)) return track;
+  }
+  while (lib.checksAt < lib.checks.length) {
+    const track = lib.checks[lib.checksAt++];
+    if (libNeedsCheck(track)) return track;
+  }
+  lib.checks = [];
+  lib.checksAt = 0;
+  return undefined;
+}
+
+const libNeedsCheck = track => (track.state === 'listed' || track.state === 'cached') && track.file && !track.inCheck;
+
+// Checks the listed tracks: first their cached tags, looked up by path a transaction a slice and
+// shown at once, then their sizes and dates, asked a slice a task, with a tag read queued where the
+// cache is missing or out of date.
+async function libCheckAll() {
+  if (lib.checking) return;
+  lib.checking = true;
+  try {
+    for (;;) {
+      const batch = [];
+      for (let track; (track = libNextCheck());) { track.inCheck = true; batch.push(track); }
+      if (!batch.length) break;
+      const records = await libCacheLookUp(batch.filter(t => !t.cached).map(t => t.path));
+      for (let i = 0; i < batch.length; i += LIB_MAKE_SLICE) {
+        if (i) await libYield();
+        for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
+          const record = records.get(track.path);
+          if (!record) continue;
+          track.cached = record;
+          track.state = 'cached';
+          libSetFields(track, record);
+        }
+      }
+      if (records.size) libRefresh(); // the cached tags on screen now, before the files are checked
+      for (let i = 0; i < batch.length; i += LIB_CHECK_SLICE) {
+        await libYield();
+        for (const track of batch.slice(i, i + LIB_CHECK_SLICE)) libCheckOne(track);
+        libPump();
+      }
+    }
+  } finally {
+    lib.checking = false;
+  }
+}
+
+function libCheckOne(track) {
+  track.inCheck = false;
+  if (!track.file) return; // forgotten meanwhile
+  track.size = track.file.size;
+  track.modified = track.file.lastModified;
+  const record = track.cached;
+  track.cached = null;
+  if (record && record.size === track.size && record.modified === track.modified) {
+    track.state = 'read';
+    return;
+  }
+  track.state = 'unread';
+  lib.pending.push(track);
 }
 
 const libReaderOf = file => (start, end) => file.slice(start, end).arrayBuffer().then(bytes => new Uint8Array(bytes));
 
-// The first listed track still waiting, in the order listed.
+// The first unread track still waiting, in the order listed.
 function libNextPending() {
   if (lib.pendingAt >= lib.pending.length) {
     lib.pending = [];
@@ -173,22 +259,23 @@ function libPump() {
   while (lib.reading < LIB_READERS) {
     const track = lib.urgent.pop() || libNextPending();
     if (!track) break;
-    if (track.state !== 'listed' || !track.file) continue;
+    if (track.state !== 'unread' || !track.file) continue;
     track.state = 'reading';
     lib.reading++;
     libReadTags(track).finally(() => {
       lib.reading--;
       libPump();
-      if (!lib.reading) libShowStatus('');
     });
   }
-  if (lib.reading) libShowStatus('Reading tags…');
+  libShowStatus(lib.reading ? 'Reading tags…' : '');
 }
 
 async function libReadTags(track) {
   try {
-    const fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path);
-    libSetFields(track, { ...fields, hasPicture: Boolean(fields.picture) });
+    // The cover is only looked for here; it is read when the track plays.
+    const fields = await libTagsInWorker(track) ||
+      await tagReadTrack(libReaderOf(track.file), track.size, track.path, { picture: false });
+    libSetFields(track, fields);
     track.state = 'read';
     libCachePut(track);
   } catch (err) {
@@ -198,15 +285,70 @@ async function libReadTags(track) {
   libScheduleRefresh();
 }
 
+
+// ---- Tag readers off the main thread ----
+
+// Each read of a file costs the page's thread a call into the browser whatever its size, so
+// the tags are read by a few workers running the page's own tag reader (its inlined script).
+const LIB_WORKERS = 4;
+const LIB_WORKER_MAIN = `
+onmessage = async e => {
+  const { id, file, path } = e.data;
+  try {
+    const read = (start, end) => file.slice(start, end).arrayBuffer().then(b => new Uint8Array(b));
+    postMessage({ id, fields: await tagReadTrack(read, file.size, path, { picture: false }) });
+  } catch (err) {
+    postMessage({ id, error: String(err && err.name || err) });
+  }
+};`;
+
+function libWorkers() {
+  if (lib.workers !== undefined) return lib.workers;
+  lib.workers = null;
+  try {
+    const source = $('#tags-js').textContent + LIB_WORKER_MAIN;
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    lib.workers = Array.from({ length: LIB_WORKERS }, () => {
+      const worker = new Worker(url);
+      worker.onmessage = e => {
+        const job = lib.jobs.get(e.data.id);
+        lib.jobs.delete(e.data.id);
+        if (job) (e.data.error ? job.fail(new Error(e.data.error)) : job.done(e.data.fields));
+      };
+      return worker;
+    });
+    lib.jobs = new Map();
+    lib.nextJob = 1;
+  } catch (err) {
+    lib.workers = null; // no workers here: the page's thread reads
+  }
+  return lib.workers;
+}
+
+// The track's tags from a worker, or null where there are none to ask.
+function libTagsInWorker(track) {
+  const workers = libWorkers();
+  if (!workers) return Promise.resolve(null);
+  const id = lib.nextJob++;
+  return new Promise((done, fail) => {
+    lib.jobs.set(id, { done, fail });
+    workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
+  });
+}
+
 // ---- The tag cache and the remembered folder (IndexedDB) ----
 
 function libDb() {
   lib.db ??= new Promise(resolve => {
     try {
-      const request = indexedDB.open(LIB_DB_NAME, 1);
+      const request = indexedDB.open(LIB_DB_NAME, LIB_DB_VERSION);
       request.onupgradeneeded = () => {
-        request.result.createObjectStore('tags');
-        request.result.createObjectStore('folders');
+        // What an older version cached is keyed another way: start both stores afresh.
+        const db = request.result;
+        for (const name of ['tags', 'folders']) {
+          if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
+          db.createObjectStore(name);
+        }
       };
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => resolve(null);
@@ -234,7 +376,7 @@ async function libStore(name, mode, fn, fallback) {
   });
 }
 
-// The cached fields for each key, or undefined where there are none.
+// The cached record (size, date and fields) for each path, or undefined where there is none.
 function libCacheGet(keys) {
   if (!keys.length) return Promise.resolve([]);
   return libStore('tags', 'readonly', store => {
@@ -244,29 +386,68 @@ function libCacheGet(keys) {
   }, []);
 }
 
-// Tags read are written in batches, a moment after the last read.
-function libCachePut(track) {
-  const fields = {};
-  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
-    'discTotal', 'year', 'duration', 'hasPicture']) fields[name] = track[name];
-  lib.saving.set(track.key, fields);
-  clearTimeout(lib.saveTimer);
-  lib.saveTimer = setTimeout(libCacheFlush, 400);
+// The cached records of paths, as a map. The paths of one folder share its name as their start:
+// read as one range, a slice a request, that costs a fraction of a look-up for each.
+async function libCacheLookUp(paths) {
+  const found = new Map();
+  const byRoot = new Map();
+  for (const path of paths) {
+    const root = path.slice(0, path.indexOf('/') + 1);
+    if (!byRoot.has(root)) byRoot.set(root, []);
+    byRoot.get(root).push(path);
+  }
+  for (const [root, list] of byRoot) {
+    if (root && list.length >= LIB_CACHE_SLICE) {
+      const wanted = new Set(list);
+      for (let after = null; ;) {
+        const range = after === null ? IDBKeyRange.bound(root, root + '\uffff') : IDBKeyRange.bound(after, root + '\uffff', true);
+        const [keys, values] = await libStore('tags', 'readonly', store => {
+          const got = [[], []];
+          store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = e => { got[0] = e.target.result; };
+          store.getAll(range, LIB_CACHE_SLICE).onsuccess = e => { got[1] = e.target.result; };
+          return () => got;
+        }, [[], []]);
+        keys.forEach((key, i) => { if (wanted.has(key)) found.set(key, values[i]); });
+        if (keys.length < LIB_CACHE_SLICE) break;
+        after = keys[keys.length - 1];
+      }
+    } else {
+      for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
+        const slice = list.slice(i, i + LIB_CACHE_SLICE);
+        (await libCacheGet(slice)).forEach((record, j) => { if (record) found.set(slice[j], record); });
+      }
+    }
+  }
+  return found;
 }
 
-function libCacheFlush() {
+// Tags read are written in batches: a moment after the last read, or once many wait.
+function libCachePut(track) {
+  const record = { size: track.size, modified: track.modified };
+  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
+    'discTotal', 'year', 'duration', 'hasPicture']) record[name] = track[name];
+  lib.saving.set(track.path, record);
+  clearTimeout(lib.saveTimer);
+  lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
+}
+
+// A transaction a slice, a task each, so a write of thousands holds nothing up.
+async function libCacheFlush() {
   const batch = [...lib.saving];
   lib.saving.clear();
-  libStore('tags', 'readwrite', store => { for (const [key, fields] of batch) store.put(fields, key); });
+  for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
+    if (i) await libYield();
+    libStore('tags', 'readwrite', store => { for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path); });
+  }
   if (lib.folder) libRememberFolder();
 }
 
 function libRememberFolder() {
   const { handle, name } = lib.folder;
   const prefix = name + '/';
-  const keys = lib.tracks.filter(t => t.path.startsWith(prefix)).map(t => t.key);
-  lib.folder.keys = keys;
-  libStore('folders', 'readwrite', store => { store.put({ handle, name, keys }, 'last'); });
+  const paths = lib.tracks.filter(t => t.path.startsWith(prefix)).map(t => t.path);
+  lib.folder.paths = paths;
+  libStore('folders', 'readwrite', store => { store.put({ handle, name, paths }, 'last'); });
 }
 
 // On a visit: the remembered folder's tracks at once from the cache, and its files again as soon
@@ -278,13 +459,11 @@ async function libRestore() {
     store.get('last').onsuccess = e => { record = e.target.result; };
     return () => record;
   }, null);
-  if (!saved || !saved.handle) return;
+  if (!saved || !saved.handle || !Array.isArray(saved.paths)) return;
   lib.folder = saved;
-  const cached = await libCacheGet(saved.keys);
-  saved.keys.forEach((key, i) => {
-    if (!cached[i] || lib.byKey.has(key)) return;
-    const path = key.slice(0, key.lastIndexOf('|', key.lastIndexOf('|') - 1)); // path|size|modified
-    libNewTrack(path, key, null, cached[i]);
+  const cached = await libCacheGet(saved.paths);
+  saved.paths.forEach((path, i) => {
+    if (cached[i] && !lib.byPath.has(path)) libNewTrack(path, null, cached[i]);
   });
   libRefresh();
   let state = 'prompt';
@@ -314,15 +493,15 @@ async function libScanFolder(handle) {
   const adding = [];
   const flush = () => { if (batch.length) adding.push(libAdd(batch)); batch = []; };
   await libWalkHandle(handle, handle.name, found => {
-    for (const item of found) { present.add(libFileKey(item.path, item.file)); batch.push(item); }
+    for (const item of found) { present.add(item.path); batch.push(item); }
     if (batch.length >= 250) flush();
   });
   flush();
   await Promise.all(adding);
   const prefix = handle.name + '/';
-  const gone = lib.tracks.filter(t => !t.file && t.path.startsWith(prefix) && !present.has(t.key));
+  const gone = lib.tracks.filter(t => !t.file && t.path.startsWith(prefix) && !present.has(t.path));
   if (gone.length) libForget(gone);
-  lib.folder = { handle, name: handle.name, keys: [] };
+  lib.folder = { handle, name: handle.name, paths: [] };
   libRememberFolder();
   libShowStatus('');
 }
@@ -330,7 +509,7 @@ async function libScanFolder(handle) {
 function libForget(tracks) {
   const leaving = new Set(tracks);
   lib.tracks = lib.tracks.filter(t => !leaving.has(t));
-  for (const t of tracks) { lib.byId.delete(t.id); lib.byKey.delete(t.key); }
+  for (const t of tracks) { lib.byId.delete(t.id); lib.byPath.delete(t.path); t.file = null; }
   libRefresh();
 }
 
@@ -423,7 +602,8 @@ function libRender() {
     const track = lib.view[i];
     const row = lib.rows[i - first];
     libFillRow(row, track, i);
-    if (track.state === 'listed') lib.urgent.push(track);
+    if (track.state === 'unread') lib.urgent.push(track);
+    else if (libNeedsCheck(track)) lib.checksUrgent.push(track);
   }
   if (lib.urgent.length) libPump();
   list.setAttribute('aria-activedescendant', lib.active >= first && lib.active < last ? 'lib-row-' + lib.active : '');
@@ -463,7 +643,8 @@ function libShowCounts() {
 }
 
 function libShowStatus(text) {
-  $('#libraryStatus').textContent = text;
+  const status = $('#libraryStatus');
+  if (status.textContent !== text) status.textContent = text; // asked on every read: touch it only on a change
 }
 
 function libShowRegrant(on) {

@@ -6,9 +6,10 @@
 // The file is read in a few bounded ranges: its head, its tag, a window after the tag where the
 // first audio frame is, and its end. Never the whole file, and never a size a tag merely claims.
 
-export const TAG_HEAD = 4096;                    // the first read: magic numbers, the ID3v2 header
+export const TAG_HEAD = 64 * 1024;               // the first read: magic numbers, a small tag and its first frames
 export const TAG_WINDOW = 256 * 1024;            // a tag's frames are read this much at a time
 export const TAG_FRAME_SEARCH = 64 * 1024;       // where the first audio frame is looked for
+export const TAG_FRAME_SEARCH_MIN = 16 * 1024;   // what of it the head must hold to serve for it
 export const TAG_OGG_TAIL = 64 * 1024;           // holds the last Ogg page (65,307 bytes at most)
 export const TAG_PICTURE_MAX = 16 * 1024 * 1024; // a larger picture is skipped, not read
 export const TAG_TEXT_MAX = 64 * 1024;           // a text frame is read this far at most
@@ -82,7 +83,9 @@ export const TAG_UTF16BE = new TextDecoder('utf-16be');
 // read(start, end) resolves with the bytes [start, end) of the file, fewer at its end; size is the
 // file's length and path its relative path. Resolves with the track's fields; rejects only when
 // read() rejects. Damaged data never throws: what can be read is returned, the rest falls back.
-export async function tagReadTrack(read, size, path) {
+// With { picture: false } the cover is only looked for (hasPicture), not read: a library lists
+// thousands of files and shows one cover.
+export async function tagReadTrack(read, size, path, options = {}) {
   let failure = null;
   const watched = async (start, end) => {
     try {
@@ -93,7 +96,7 @@ export async function tagReadTrack(read, size, path) {
     }
   };
   try {
-    return await tagParseTrack(watched, size, path);
+    return await tagParseTrack(watched, size, path, options);
   } catch (error) {
     if (failure) throw failure.error;
     return tagTrack({}, path); // a fault of this reader's own: the file's name still shows
@@ -101,7 +104,7 @@ export async function tagReadTrack(read, size, path) {
 }
 
 // The work of tagReadTrack without its safety net, so the tests see any fault of the parsers.
-export async function tagParseTrack(read, size, path) {
+export async function tagParseTrack(read, size, path, { picture = true } = {}) {
   const total = Number.isFinite(size) && size > 0 ? Math.floor(size) : 0;
   const source = tagSource(read, total);
   const head = await source(0, TAG_HEAD);
@@ -110,7 +113,7 @@ export async function tagParseTrack(read, size, path) {
   if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0);
   else if (kind === 'ogg') found = await tagReadOgg(source, total, head);
   else if (kind) found = { format: kind }; // M4A and WAV: by the file's name only
-  else found = await tagReadMpeg(source, total, head);
+  else found = await tagReadMpeg(source, total, head, picture);
   return tagTrack(found, path);
 }
 
@@ -181,6 +184,7 @@ export function tagTrack(found, path) {
     year: fields.year || 0,
     duration: found.duration > 0 && Number.isFinite(found.duration) ? found.duration : 0,
     picture: found.picture || null,
+    hasPicture: Boolean(found.picture || found.hasPicture),
     format: found.format || tagFormatByName(path),
     tagVersion: found.tagVersion || '',
     encoderDelay: found.encoderDelay || 0,
@@ -408,8 +412,8 @@ export function tagId3Header(b) {
 
 // A tag's fields and cover. fetch reads the file up to end, the end of the tag's frames (where its
 // size says, or the file's end where that comes first).
-export async function tagReadId3v2(fetch, header, end) {
-  const tag = { tagVersion: 'ID3v2.' + header.major, fields: {}, picture: null };
+export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
+  const tag = { tagVersion: 'ID3v2.' + header.major, fields: {}, picture: null, hasPicture: false };
   if (header.major === 2 && header.flags & 0x40) return tag; // ID3v2.2 compression: never defined
   let frames = fetch, start = 10, stop = end;
   if (header.major < 4 && header.flags & 0x80) {
@@ -422,7 +426,9 @@ export async function tagReadId3v2(fetch, header, end) {
   if (header.major >= 3 && header.flags & 0x40) start += await tagExtendedLength(frames, start, header.major);
   const found = await tagWalkFrames(frames, start, stop, header);
   tag.fields = tagFieldsFromTexts(found.texts, tagGenreName);
-  tag.picture = await tagReadPicture(frames, tagChoosePicture(found.pictures), header.major === 2);
+  const chosen = tagChoosePicture(found.pictures);
+  tag.hasPicture = Boolean(chosen);
+  if (wantPicture) tag.picture = await tagReadPicture(frames, chosen, header.major === 2);
   return tag;
 }
 
@@ -453,12 +459,14 @@ export async function tagWalkFrames(fetch, start, stop, header) {
 }
 
 // A text frame's values (the first frame of each field counts), or a picture frame's place and
-// type. A frame larger than the room left in the tag gives what text is there, but no picture.
+// type. A frame larger than the room left in the tag gives its first value, but no picture.
 export async function tagKeepFrame(fetch, frame, major, found) {
   const field = TAG_ID3_FIELDS[frame.id];
   if (field && !found.texts[field]?.length) {
     const data = await tagFrameData(fetch, frame, Math.min(TAG_TEXT_MAX, frame.room));
-    found.texts[field] = tagTextValues(data, major);
+    // A frame that runs past the tag's end holds the frames after it too: its first value only.
+    const values = tagTextValues(data, major);
+    found.texts[field] = frame.size > frame.room ? values.slice(0, 1) : values;
   } else if ((frame.id === 'APIC' || frame.id === 'PIC') && frame.size <= Math.min(frame.room, TAG_PICTURE_MAX)) {
     frame.type = tagPictureType(await tagFrameData(fetch, frame, 256), major === 2);
     found.pictures.push(frame);
@@ -556,12 +564,15 @@ export function tagId3v1(b) {
 
 // An MP3: an ID3v2 tag at the start, the first audio frame after it for the length, an ID3v1 tag in
 // the last 128 bytes for what the ID3v2 tag left out. A FLAC stream behind an ID3v2 tag is read too.
-export async function tagReadMpeg(source, total, head) {
+export async function tagReadMpeg(source, total, head, wantPicture = true) {
   const header = tagId3Header(head);
   const end = header ? Math.min(total, 10 + header.size) : 0;
-  const tag = header && (await tagReadId3v2(tagWindow(source, end, head), header, end));
+  const tag = header && (await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture));
   let start = header ? Math.min(total, header.length) : 0;
-  let region = await source(start, start + TAG_FRAME_SEARCH);
+  // Behind a small tag the head already holds the first frames: one read for the whole file.
+  const inHead = head.length - start;
+  let region = inHead >= TAG_FRAME_SEARCH_MIN || (inHead > 0 && head.length === total)
+    ? head.subarray(start, start + TAG_FRAME_SEARCH) : await source(start, start + TAG_FRAME_SEARCH);
   const second = tagId3Header(region); // a second tag straight after the first is passed over
   if (second) {
     start = Math.min(total, start + second.length);
@@ -578,6 +589,7 @@ export async function tagReadMpeg(source, total, head) {
     tagVersion: tag ? tag.tagVersion : v1 ? v1.tagVersion : '',
     fields: tagMerge(tag?.fields, v1?.fields),
     picture: tag?.picture || null,
+    hasPicture: Boolean(tag?.hasPicture),
   };
 }
 

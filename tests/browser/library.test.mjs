@@ -236,11 +236,14 @@ async function pickOpfsFolder(page) {
   await page.click('#libraryChoose');
 }
 
-// Counts the byte ranges the page reads from files (tag reads slice them).
+// Counts the tag reads the page starts: files handed to its tag workers, and byte ranges it
+// slices from files itself.
 const countSlices = page => page.addInitScript(() => {
   window.slices = 0;
   const slice = Blob.prototype.slice;
   Blob.prototype.slice = function (...args) { window.slices++; return slice.apply(this, args); };
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (...args) { window.slices++; return post.apply(this, args); };
 });
 
 test('a picked folder comes back on the next visit from the tag cache, with no tag read again', async () => {

@@ -56,6 +56,11 @@ const CASES = [
     expect: { title: 'Title', artist: 'Artist', duration: AUDIO_SECONDS },
   },
   {
+    name: 'a first frame that claims the whole tag and more: its own value, not the frames after it',
+    bytes: () => bytesOf([tag([frame('TIT2', [3, ...utf8('Harbour').slice(1), 0], 9000), frame('TPE1', utf8('Artist'))]), audio()]),
+    expect: { title: 'Harbour', duration: AUDIO_SECONDS },
+  },
+  {
     name: 'UTF-16 with lone surrogates and an odd byte',
     // a high surrogate, "A", a low surrogate, then one byte of a unit
     bytes: () => bytesOf([tag([frame('TIT2', [1, 0xff, 0xfe, 0x00, 0xd8, 0x41, 0, 0x00, 0xdc, 0x42])]), audio()]),
@@ -141,11 +146,11 @@ for (const { name, bytes, path = 'Edge/edge.mp3', expect, lengthOf, maxBytes } o
 }
 
 test('a read that fails is the one failure passed on, whichever it is', async () => {
-  const bytes = fixture('Hand/two-tags.mp3'); // the head, after the first tag, after the second
+  const bytes = fixture('Hand/two-tags.mp3'); // the head (the first tag and what follows), after the second
   const whole = memoryReader(bytes);
   await tagReadTrack(whole.read, whole.size, 'x.mp3');
-  assert.equal(whole.stats.reads, 3);
-  for (const failing of [1, 2, 3]) {
+  assert.equal(whole.stats.reads, 2);
+  for (const failing of [1, 2]) {
     let reads = 0;
     const error = new Error(`read ${failing} failed`);
     const read = async (start, end) => {

@@ -54,7 +54,9 @@ const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', '
 // Every field of a track has its declared type, and no text is longer than the input it came
 // from (the file's bytes and its path).
 export function assertTrackShape(track, inputLength) {
-  assert.deepEqual(Object.keys(track).sort(), [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture'].sort());
+  assert.deepEqual(Object.keys(track).sort(), [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture'].sort());
+  assert.equal(typeof track.hasPicture, 'boolean');
+  if (track.picture !== null) assert.equal(track.hasPicture, true, 'a picture read is a picture found');
   for (const name of TEXT_FIELDS) {
     assert.equal(typeof track[name], 'string', name);
     assert.ok(track[name].length <= inputLength, `${name} is ${track[name].length} long`);
