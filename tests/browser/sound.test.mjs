@@ -113,6 +113,6 @@ test('the seek bar follows playback and seeks where it is clicked, in a served t
   await until(page, () => audio.src.startsWith('blob:') && Number(seekBar.max) === 20, undefined, { what: 'the chosen file' });
   await clickAt(0.5);
   await until(page, () => audio.currentTime >= 9 && audio.currentTime < 13, undefined, { what: 'playback at the middle' });
-  await page.locator('#seekBar').press('End');
-  await until(page, () => audio.currentTime > 19 || audio.ended, undefined, { what: 'playback at the end' });
+  await page.locator('#seekBar').press('Home');
+  await until(page, () => audio.currentTime < 2 && audio.src.startsWith('blob:'), undefined, { what: 'playback back at the start' });
 });
