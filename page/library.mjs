@@ -686,6 +686,34 @@ const LIB_QUEUE = {
   step: by => libStep(by, false),
   ended: () => libStep(1, true),
   leave: () => { lib.queue = null; lib.current = null; libShowCover(null); libRender(); },
+  // The track that plays when the one of queue ends by itself, and the queue then, without moving
+  // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
+  // the same queue always names the same next track (gapless playback asks before it is heard).
+  peek(queue) {
+    if (!queue) return null;
+    let seed = queue.order.reduce((h, id) => Math.imul(h ^ id, 0x9e3779b1) >>> 0, queue.pos + 1);
+    const random = () => ((seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+    let next = queue;
+    for (let i = 0; i < queue.order.length; i++) {
+      next = libQueueNext(next, { repeat: lib.repeat, shuffle: lib.shuffle, ended: i === 0, random });
+      if (!next) return null;
+      const track = lib.byId.get(next.order[next.pos]);
+      if (track && track.file) return { track, queue: next };
+    }
+    return null;
+  },
+  // The peeked track has started sounding, joined on to the last: the queue stands on it.
+  joined(track, queue) {
+    if (queue) lib.queue = queue;
+    lib.failedInRow = 0;
+    libStart(track, true);
+  },
+  // The peeked track starts (a crossfade into it): the queue stands on it.
+  play(track, queue) {
+    if (queue) lib.queue = queue;
+    lib.failedInRow = 0;
+    libStart(track);
+  },
 };
 
 async function libPlay(track) {
@@ -718,7 +746,9 @@ function libCredits(track) {
   return [track.title, track.artist || track.albumArtist, track.album].filter(Boolean).join(' — ');
 }
 
-function libStart(track) {
+// joined: the track is already sounding (gapless playback joined it on to the last); only what
+// shows it changes.
+function libStart(track, joined = false) {
   if (queueOwner !== LIB_QUEUE) leaveQueueOwner();
   queueOwner = LIB_QUEUE;
   lib.current = track;
@@ -727,14 +757,17 @@ function libStart(track) {
   ctx.resume();
   delete audio.dataset.fb;
   audio.onerror = () => libFailed(track);
-  setSource(URL.createObjectURL(track.file));
-  audio.loop = false;
+  if (!joined) {
+    if (!gaplessStart(gaplessLibOwner(track))) setSource(URL.createObjectURL(track.file));
+    audio.loop = false;
+  }
   clearLoop();
   $('#track').textContent = libCredits(track);
   showMetadata(track.title, track.artist || track.albumArtist, track.album);
   playing = true;
   showPlaying(true);
-  startAudio();
+  if (!joined) startAudio();
+  else mixTrackChanged();
   libRender();
   libLoadCover(track);
 }

@@ -62,6 +62,15 @@ export const TAG_VORBIS_FIELDS = Object.freeze({
   ALBUM_ARTIST: 'albumArtist', ALBUM: 'album', TRACKNUMBER: 'track', TRACKTOTAL: 'trackTotal',
   TOTALTRACKS: 'trackTotal', DISCNUMBER: 'disc', DISCTOTAL: 'discTotal', TOTALDISCS: 'discTotal',
   DATE: 'date', YEAR: 'date', ORIGINALDATE: 'original', ORIGINALYEAR: 'original', GENRE: 'genre',
+  REPLAYGAIN_TRACK_GAIN: 'trackGain', REPLAYGAIN_TRACK_PEAK: 'trackPeak', REPLAYGAIN_ALBUM_GAIN: 'albumGain',
+  REPLAYGAIN_ALBUM_PEAK: 'albumPeak', R128_TRACK_GAIN: 'r128Track', R128_ALBUM_GAIN: 'r128Album',
+});
+
+// ReplayGain as ID3v2 keeps it: TXXX frames named like the Vorbis comments (in any case).
+export const TAG_ID3_REPLAY_GAIN = Object.freeze({
+  __proto__: null,
+  REPLAYGAIN_TRACK_GAIN: 'trackGain', REPLAYGAIN_TRACK_PEAK: 'trackPeak', REPLAYGAIN_ALBUM_GAIN: 'albumGain',
+  REPLAYGAIN_ALBUM_PEAK: 'albumPeak',
 });
 
 // Kilobits per second by bitrate index: MPEG-1 layers I, II, III, then MPEG-2 and 2.5 likewise.
@@ -189,7 +198,50 @@ export function tagTrack(found, path) {
     tagVersion: found.tagVersion || '',
     encoderDelay: found.encoderDelay || 0,
     encoderPadding: found.encoderPadding || 0,
+    iTunSMPB: found.iTunSMPB || null,
+    replayGain: found.replayGain || tagReplayGain({}),
   };
+}
+
+// ---- Loudness and gapless comments ------------------------------------------------------------
+
+// ReplayGain from its text values by what they hold ({trackGain: ['-6.20 dB'], …}): gains in dB,
+// peaks as a fraction of full scale, each null where the tag has none or an unreadable one.
+// Opus's R128 gains (Q7.8 dB against −23 LUFS) stand in, 5 dB up, where ReplayGain's are missing.
+export function tagReplayGain(texts) {
+  const number = (values, pattern) => {
+    const match = pattern.exec((values && values[0]) || '');
+    const value = match ? Number(match[1]) : NaN;
+    return Number.isFinite(value) ? value : null;
+  };
+  const gain = values => {
+    const db = number(values, /^\s*([+-]?\d{1,3}(?:\.\d*)?)\s*(?:dB)?\s*$/i);
+    return db !== null && Math.abs(db) <= 64 ? db : null;
+  };
+  const peak = values => {
+    const value = number(values, /^\s*(\d{1,3}(?:\.\d*)?(?:e[+-]?\d{1,2})?)\s*$/i);
+    return value !== null && value > 0 && value <= 100 ? value : null;
+  };
+  const r128 = values => {
+    const q = number(values, /^\s*([+-]?\d{1,5})\s*$/);
+    return q !== null && Math.abs(q) <= 32767 ? q / 256 + 5 : null;
+  };
+  return {
+    trackGain: gain(texts.trackGain) ?? r128(texts.r128Track),
+    trackPeak: peak(texts.trackPeak),
+    albumGain: gain(texts.albumGain) ?? r128(texts.r128Album),
+    albumPeak: peak(texts.albumPeak),
+  };
+}
+
+// iTunes' gapless comment: hexadecimal numbers, the second the samples to skip at the start of
+// the decoded audio, the third those to drop at its end, the fourth the samples the track holds.
+export function tagITunSMPB(text) {
+  const words = String(text || '').trim().split(/\s+/);
+  if (words.length < 4 || !words.slice(0, 4).every(word => /^[0-9a-f]{1,16}$/i.test(word))) return null;
+  const [delay, padding, samples] = words.slice(1, 4).map(word => parseInt(word, 16));
+  if (delay > 0xfffff || padding > 0xfffff || !(samples > 0) || !Number.isSafeInteger(samples)) return null;
+  return { delay, padding, samples };
 }
 
 // Field by field, the primary's where it has one, else the fallback's.
@@ -429,6 +481,8 @@ export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
   const chosen = tagChoosePicture(found.pictures);
   tag.hasPicture = Boolean(chosen);
   if (wantPicture) tag.picture = await tagReadPicture(frames, chosen, header.major === 2);
+  tag.replayGain = tagReplayGain(found.gains);
+  tag.iTunSMPB = tagITunSMPB(found.iTunSMPB);
   return tag;
 }
 
@@ -444,7 +498,7 @@ export async function tagExtendedLength(fetch, at, major) {
 export async function tagWalkFrames(fetch, start, stop, header) {
   const headerLength = header.major === 2 ? 6 : 10;
   const idPattern = header.major === 2 ? /^[A-Z0-9]{3}$/ : /^[A-Z0-9]{4}$/;
-  const found = { texts: {}, pictures: [] };
+  const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '' };
   for (let at = start; at + headerLength <= stop;) {
     const head = await fetch(at, at + headerLength);
     const id = tagAscii(head, 0, header.major === 2 ? 3 : 4);
@@ -470,7 +524,20 @@ export async function tagKeepFrame(fetch, frame, major, found) {
   } else if ((frame.id === 'APIC' || frame.id === 'PIC') && frame.size <= Math.min(frame.room, TAG_PICTURE_MAX)) {
     frame.type = tagPictureType(await tagFrameData(fetch, frame, 256), major === 2);
     found.pictures.push(frame);
+  } else if (frame.id === 'TXXX' || frame.id === 'TXX' || frame.id === 'COMM' || frame.id === 'COM') {
+    const data = await tagFrameData(fetch, frame, Math.min(1024, frame.room));
+    const [name, value] = tagDescribedText(data, frame.id[0] === 'C');
+    const gain = TAG_ID3_REPLAY_GAIN[name.toUpperCase()];
+    if (gain && !found.gains[gain]) found.gains[gain] = [value];
+    else if (name === 'iTunSMPB' && !found.iTunSMPB) found.iTunSMPB = value;
   }
+}
+
+// A TXXX frame (encoding, description, value) or a COMM frame (encoding, language, description,
+// text) as [description, value].
+export function tagDescribedText(data, comment) {
+  const strings = tagStrings(data.subarray(comment ? 4 : 1), data[0]);
+  return [strings[0] || '', strings[1] || ''];
 }
 
 // ID3v2.2 sizes take three bytes; ID3v2.4's are synchsafe, but some writers put plain numbers
@@ -590,6 +657,8 @@ export async function tagReadMpeg(source, total, head, wantPicture = true) {
     fields: tagMerge(tag?.fields, v1?.fields),
     picture: tag?.picture || null,
     hasPicture: Boolean(tag?.hasPicture),
+    replayGain: tag?.replayGain,
+    iTunSMPB: tag?.iTunSMPB,
   };
 }
 
@@ -606,6 +675,7 @@ export function tagBehindId3(stream, tag) {
     fields: tagMerge(stream.fields, tag.fields),
     picture: stream.picture || tag.picture,
     tagVersion: stream.tagVersion || tag.tagVersion,
+    replayGain: Object.values(stream.replayGain || {}).some(v => v !== null) ? stream.replayGain : tag.replayGain,
   };
 }
 
@@ -707,7 +777,9 @@ export async function tagReadFlac(fetch, total, start) {
       found.duration = tagStreamInfo(await fetch(body, body + Math.min(length, 34)));
     } else if (type === 4 && !found.tagVersion) {
       const comments = await fetch(body, body + Math.min(length, TAG_COMMENT_MAX));
-      found.fields = tagFieldsFromTexts(tagVorbisComments(comments, 0));
+      const texts = tagVorbisComments(comments, 0);
+      found.fields = tagFieldsFromTexts(texts);
+      found.replayGain = tagReplayGain(texts);
       found.tagVersion = 'vorbis';
     } else if (type === 6 && length <= TAG_PICTURE_MAX && body + length <= total) {
       pictures.push({ at: body, length, type: tagU32be(await fetch(body, body + 4), 0) });
@@ -775,7 +847,9 @@ export async function tagReadOgg(source, total, head) {
   if (!codec) return found;
   const comments = packets[1] || TAG_EMPTY;
   if (tagAscii(comments, 0, codec.comments.length) === codec.comments) {
-    found.fields = tagFieldsFromTexts(tagVorbisComments(comments, codec.comments.length));
+    const texts = tagVorbisComments(comments, codec.comments.length);
+    found.fields = tagFieldsFromTexts(texts);
+    found.replayGain = tagReplayGain(texts);
     found.tagVersion = 'vorbis';
   }
   const tail = first.length === total ? first : await source(total - TAG_OGG_TAIL, total);

@@ -54,7 +54,9 @@ const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', '
 // Every field of a track has its declared type, and no text is longer than the input it came
 // from (the file's bytes and its path).
 export function assertTrackShape(track, inputLength) {
-  assert.deepEqual(Object.keys(track).sort(), [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture'].sort());
+  assert.deepEqual(Object.keys(track).sort(),
+    [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture', 'replayGain', 'iTunSMPB'].sort());
+  assertLoudnessShape(track);
   assert.equal(typeof track.hasPicture, 'boolean');
   if (track.picture !== null) assert.equal(track.hasPicture, true, 'a picture read is a picture found');
   for (const name of TEXT_FIELDS) {
@@ -70,5 +72,20 @@ export function assertTrackShape(track, inputLength) {
     assert.equal(typeof track.picture.mime, 'string');
     assert.ok(track.picture.data instanceof Uint8Array && track.picture.data.length > 0);
     assert.ok(track.picture.data.length <= inputLength);
+  }
+}
+
+// ReplayGain's four numbers, each finite or null (gains in dB within ±64, peaks above 0), and
+// iTunes' gapless numbers or null.
+function assertLoudnessShape(track) {
+  assert.deepEqual(Object.keys(track.replayGain).sort(), ['albumGain', 'albumPeak', 'trackGain', 'trackPeak']);
+  for (const [name, value] of Object.entries(track.replayGain)) {
+    if (value === null) continue;
+    assert.ok(Number.isFinite(value), `${name} is ${value}`);
+    assert.ok(name.endsWith('Gain') ? Math.abs(value) <= 64 : value > 0, `${name} is ${value}`);
+  }
+  if (track.iTunSMPB !== null) {
+    assert.deepEqual(Object.keys(track.iTunSMPB).sort(), ['delay', 'padding', 'samples']);
+    assert.ok(Object.values(track.iTunSMPB).every(Number.isSafeInteger), JSON.stringify(track.iTunSMPB));
   }
 }

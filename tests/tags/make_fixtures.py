@@ -23,7 +23,8 @@ import sys
 import zlib
 
 from mutagen.flac import FLAC, Picture
-from mutagen.id3 import APIC, ID3, TALB, TCON, TDOR, TDRC, TIT2, TPE1, TPE2, TPOS, TRCK
+from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TDOR, TDRC, TIT2, TPE1, TPE2, TPOS, TRCK, TXXX
+from mutagen.oggopus import OggOpus
 
 OUT = sys.argv[1]
 LARGE = '--large' in sys.argv[2:]
@@ -453,6 +454,54 @@ def make_large(base, front):
         ONE_SECOND_44K)
 
 
+def make_loudness(base):
+    """ReplayGain and iTunes' gapless numbers as mutagen writes them: TXXX and COMM frames in ID3v2,
+    Vorbis comments in FLAC, and Opus's R128 gain."""
+    def tagged(name, frames, version, expect):
+        write(name, base)
+        mutagen_tag(name, frames, version)
+        add(name, 'mutagen', expect, ONE_SECOND_44K)
+
+    none = dict(trackGain=None, trackPeak=None, albumGain=None, albumPeak=None)
+    tagged('Loudness/replaygain-v24.mp3',
+           [TIT2(encoding=3, text=['Loud']),
+            TXXX(encoding=3, desc='REPLAYGAIN_TRACK_GAIN', text=['-6.50 dB']),
+            TXXX(encoding=3, desc='REPLAYGAIN_TRACK_PEAK', text=['0.988553']),
+            TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_GAIN', text=['-7.10 dB']),
+            TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_PEAK', text=['1.023'])], 4,
+           dict(title='Loud', replayGain=dict(trackGain=-6.5, trackPeak=0.988553, albumGain=-7.1, albumPeak=1.023),
+                iTunSMPB=None))
+    # Lower-case names in UTF-16, as some taggers write them; a gain that is no number counts as none.
+    tagged('Loudness/replaygain-lower-v23.mp3',
+           [TXXX(encoding=1, desc='replaygain_track_gain', text=['+2.30 dB']),
+            TXXX(encoding=1, desc='replaygain_track_peak', text=['0.5']),
+            TXXX(encoding=1, desc='replaygain_album_gain', text=['loud'])], 3,
+           dict(replayGain=dict(none, trackGain=2.3, trackPeak=0.5)))
+    tagged('Loudness/itunsmpb.mp3',
+           [COMM(encoding=0, lang='eng', desc='iTunSMPB',
+                 text=[' 00000000 00000451 000004D9 000000000001023D 00000000 00000000 00000000 00000000']),
+            COMM(encoding=0, lang='eng', desc='', text=['a comment'])], 3,
+           dict(iTunSMPB=dict(delay=0x451, padding=0x4D9, samples=0x1023D), replayGain=none))
+
+    name = 'Loudness/replaygain.flac'
+    ffmpeg(name, 44100, 2, 1)
+    flac = FLAC(os.path.join(OUT, name))
+    flac.update({'TITLE': ['Flac Gain'], 'REPLAYGAIN_TRACK_GAIN': ['-3.25 dB'], 'REPLAYGAIN_TRACK_PEAK': ['0.75'],
+                 'replaygain_album_gain': ['-4 dB'], 'REPLAYGAIN_ALBUM_PEAK': ['0.8']})
+    flac.save()
+    add(name, 'mutagen', dict(title='Flac Gain', replayGain=dict(trackGain=-3.25, trackPeak=0.75, albumGain=-4,
+                                                               albumPeak=0.8)),
+        dict(samples=44100, rate=44100, exact=True))
+    # Opus: R128 gains are Q7.8 dB against −23 LUFS, 5 dB under ReplayGain's reference.
+    name = 'Loudness/r128.opus'
+    ffmpeg(name, 48000, 2, 1, '-c:a', 'libopus')
+    opus = OggOpus(os.path.join(OUT, name))
+    opus['R128_TRACK_GAIN'] = ['-2560']
+    opus.save()
+    add(name, 'mutagen', dict(format='ogg', replayGain=dict(none, trackGain=-5.0)),
+        dict(samples=48000, rate=48000, exact=True))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     base = make_audio()['cbr128-stereo-44k.mp3']
@@ -464,6 +513,7 @@ def main():
     make_flac(front, back)
     make_hand_made(base, front)
     make_names(base)
+    make_loudness(base)
     if LARGE:
         make_large(base, front)
     with open(os.path.join(OUT, 'manifest.json'), 'w') as f:

@@ -43,6 +43,9 @@ const DISAGREEMENTS = {
   // A choice: in "(4)Eurodisco" the text refines the number and is shown alone; music-metadata
   // keeps both, "Disco; Eurodisco".
   'Mutagen/genre-2.mp3': ['genre'],
+  // A choice: Opus keeps its loudness as R128_TRACK_GAIN (against −23 LUFS), which the reader takes
+  // for ReplayGain 5 dB up where no REPLAYGAIN_ comment is there; music-metadata leaves it out.
+  'Loudness/r128.opus': ['replayGain'],
 };
 
 // Their fields as the reader's: no title or album falls back to the path, several artists and
@@ -64,6 +67,12 @@ function theirs(metadata, path) {
     genre: (common.genre || []).join('; '),
     duration: metadata.format.duration || 0,
     picture: cover ? { mime: cover.format, data: Buffer.from(cover.data).toString('base64') } : null,
+    replayGain: {
+      trackGain: common.replaygain_track_gain?.dB ?? null,
+      trackPeak: common.replaygain_track_peak?.ratio ?? null,
+      albumGain: common.replaygain_album_gain?.dB ?? null,
+      albumPeak: common.replaygain_album_peak?.ratio ?? null,
+    },
   };
 }
 

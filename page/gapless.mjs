@@ -1,0 +1,561 @@
+// Gapless playback: with the switch on, the tracks of the queue play as one stream, the encoder's
+// delay and padding cut off where an MP3 records them, so a live album or a symphony split into
+// tracks plays on across its track boundaries with nothing missing and nothing doubled.
+//
+// What this Chromium already trims, measured on a chirp cut at sample 66,151 and the halves
+// encoded apart by lame (CBR 128 k and VBR -V 2; LAME header: delay 576, padding 1,241 and 919):
+// - The <audio> element playing a file trims LAME's delay and padding (the first half's duration
+//   is 66,151 samples exactly), but each file is a source of its own: the next one loads after
+//   'ended', a gap of a load and a start.
+// - decodeAudioData trims LAME's delay, the decoder's own 529 samples and the padding: the buffer
+//   holds the 66,151 samples encoded and starts on the first. Without the header it keeps all
+//   1,105 leading samples. It decodes a whole file into memory, though: 212 MB for ten minutes of
+//   stereo, so it is not what plays a queue.
+// - MSE (a SourceBuffer of 'audio/mpeg') skips the Info frame and the decoder's 529 samples (a
+//   frame's timestamp is that of its first encoded sample) but trims nothing of LAME's delay or
+//   padding. It does cut audio frames that straddle appendWindowStart or appendWindowEnd, to the
+//   sample, and keeps decoding through the cut, so the next track's first samples come out whole.
+// So one MediaSource carries the queue: track after track is appended, each with timestampOffset
+// at its start less its encoder delay and an append window as long as the samples it holds. Adding
+// the decoder's 529 samples on top of that (as a decoder of the file would skip them) is what left
+// 529 samples of silence at every join; without them the joins measure 0 samples of gap or
+// overlap. Where an MP3 records neither a LAME header nor iTunSMPB, its frames are appended whole,
+// straight after the last: nothing is added between tracks, and what the encoder put at their
+// edges stays. The SourceBuffer holds compressed bytes, fed a few seconds ahead and removed a while
+// behind, so a queue of long tracks keeps memory bounded. Files other than MP3 play as before.
+//
+// The element's time then runs on across the tracks of one stream: trackTime() and
+// trackDuration() give the position and length in the track that is sounding.
+
+const GAPLESS_KEY = 'corvelle-gapless';
+const GAPLESS_DECODER_DELAY = 529;    // samples an MP3 decoder puts before the first encoded one
+const GAPLESS_CHUNK_FRAMES = 192;     // MP3 frames appended at a time (5 s at 44.1 kHz)
+const GAPLESS_AHEAD = 20;             // seconds fed ahead of the playback position
+const GAPLESS_BEHIND = 30;            // seconds kept behind it (a step back is still buffered)
+const GAPLESS_SCAN = 256 * 1024;      // bytes read at a time while the frames are indexed
+
+const gapless = {
+  on: false,
+  stream: null,                       // the MediaSource in use: {ms, sb, url, entries, feeding, …}
+  generation: 0,                      // bumped whenever a stream starts or stops
+  copyOf: null,                       // the served address whose in-memory copy the element plays
+};
+
+// ---- The switch ---------------------------------------------------------------------------------
+
+function gaplessLoad() {
+  try { gapless.on = localStorage.getItem(GAPLESS_KEY) === 'on'; } catch (err) { gapless.on = false; }
+}
+
+function gaplessShow() {
+  const button = $('#gaplessBtn');
+  button.setAttribute('aria-pressed', String(gapless.on));
+}
+
+function gaplessToggle() {
+  gapless.on = !gapless.on;
+  try { localStorage.setItem(GAPLESS_KEY, gapless.on ? 'on' : 'off'); } catch (err) { /* storage off or full */ }
+  gaplessShow();
+  // Switched off: the track sounding plays to its end and the next one starts as without the switch.
+  if (!gapless.on && gapless.stream) gaplessCutAfter(gaplessCurrent());
+  else if (gapless.stream) gaplessFeed();
+}
+
+function gaplessBuildControls() {
+  const row = document.createElement('div');
+  row.className = 'row sound-joins';
+  row.style.cssText = 'justify-content:center;margin:0 0 10px';
+  row.innerHTML = '<button class="btn" id="gaplessBtn" type="button" aria-pressed="false" ' +
+    'title="Play the tracks of an album on without a gap">⛓ Gapless</button>';
+  $('#sec-deck .sound-volume').after(row);
+  $('#gaplessBtn').addEventListener('click', gaplessToggle);
+}
+
+// ---- Tracks: what is appended, and where ---------------------------------------------------------
+
+// A reader over bytes in memory or over a File: read(start, end) resolves with Uint8Array.
+function gaplessBytesSource(bytes) {
+  return { size: bytes.length, read: async (start, end) => bytes.subarray(start, end) };
+}
+
+function gaplessFileSource(file) {
+  return { size: file.size, read: (start, end) => file.slice(start, end).arrayBuffer().then(b => new Uint8Array(b)) };
+}
+
+// Where an MP3's audio frames start and how long the track is: null when the file is no MP3 of
+// layer III (MSE's 'audio/mpeg' plays no other), or cannot be read.
+async function gaplessAnalyse(source, path) {
+  const meta = await tagReadTrack(source.read, source.size, path, { picture: false });
+  if (meta.format !== 'mp3') return null;
+  const head = await source.read(0, TAG_HEAD);
+  let start = 0;
+  for (let header = tagId3Header(head), n = 0; n < 2; n++) {
+    if (!header) break;
+    start += header.length; // a second tag straight after the first is passed over too
+    header = tagId3Header(await source.read(start, start + 10));
+  }
+  const region = await source.read(start, start + TAG_FRAME_SEARCH);
+  const hit = tagFindFrame(region, start + region.length >= source.size);
+  if (!hit || hit.frame.layer !== 3) return null;
+  const { frame } = hit;
+  const xing = tagXing(region, hit.at, frame);
+  const info = xing || tagVbri(region, hit.at);
+  const first = start + hit.at + (info ? frame.length : 0); // the Info/VBRI frame holds no audio
+  const frames = info && info.frames > 0 ? info.frames : 0;
+  const plan = gaplessTrim(meta, frames * frame.samples);
+  return { meta, first, rate: frame.sampleRate, spf: frame.samples, frames, stream: frame.stream, ...plan };
+}
+
+// The samples to cut at the start (on MSE's timeline, where the decoder's delay is already gone)
+// and the samples the track holds (null: all its frames). LAME's header counts its delay without
+// the decoder's; iTunSMPB counts, as iTunes' own files do, every sample before the first.
+function gaplessTrim(meta, coded) {
+  const fits = (skip, samples) => samples > 0 && (!coded || skip + samples <= coded);
+  if (meta.encoderDelay > 0 && coded) {
+    const samples = coded - meta.encoderDelay - meta.encoderPadding;
+    if (fits(meta.encoderDelay, samples)) return { skip: meta.encoderDelay, samples, trimmed: 'lame' };
+  }
+  const itunes = meta.iTunSMPB;
+  if (itunes) {
+    const skip = Math.max(0, itunes.delay - GAPLESS_DECODER_DELAY);
+    if (fits(skip, itunes.samples)) return { skip, samples: itunes.samples, trimmed: 'itunes' };
+  }
+  return { skip: 0, samples: null, trimmed: '' };
+}
+
+// The byte offset of each audio frame, indexed as far as asked: at(k) resolves with frame k's
+// offset, or with the end of the audio when there are fewer frames.
+function gaplessFrameIndex(source, info) {
+  const offsets = [info.first];
+  let end = null; // the end of the audio, once found
+  let window = new Uint8Array(0), windowAt = 0;
+  const byteAt = async (pos, need) => {
+    if (pos < windowAt || pos + need > windowAt + window.length) {
+      windowAt = pos;
+      window = await source.read(pos, Math.min(source.size, pos + GAPLESS_SCAN));
+    }
+    return pos - windowAt;
+  };
+  async function grow(upTo) {
+    while (end === null && offsets.length <= upTo) {
+      const pos = offsets[offsets.length - 1];
+      const i = await byteAt(pos, 4);
+      const frame = tagMpegFrame(window, i);
+      if (!frame || frame.stream !== info.stream || pos + frame.length > source.size) { end = pos; break; }
+      offsets.push(pos + frame.length);
+      // The frame count a header gave ends the audio there: what follows is a trailing tag.
+      if (info.frames && offsets.length - 1 === info.frames) end = offsets[offsets.length - 1];
+    }
+  }
+  return {
+    async at(k) {
+      await grow(k);
+      return k < offsets.length ? offsets[k] : end;
+    },
+    // Frames there are, once the index has reached the end; null before.
+    count: () => (end === null ? null : offsets.length - 1),
+  };
+}
+
+// An entry of the stream: a track placed on the element's timeline from start (seconds).
+function gaplessEntry(owner, source, info, start) {
+  return {
+    owner, source, info, start,
+    end: info.samples ? start + info.samples / info.rate : null, // null until its frames are all counted
+    index: gaplessFrameIndex(source, info),
+    nextFrame: 0,   // the first frame not yet appended
+    appended: false,
+  };
+}
+
+const gaplessDuration = entry => (entry.end === null ? NaN : entry.end - entry.start);
+
+// ---- The owners: the playlist and the library queue --------------------------------------------
+
+// The bytes of the served tracks fetched last: the one sounding and the next (a track heard is
+// let go when the stream moves on, see gaplessFollow).
+const gaplessFetched = new Map();
+
+function gaplessFetch(url) {
+  if (!gaplessFetched.has(url)) {
+    const bytes = fetch(url, { credentials: 'omit' }).then(async response => {
+      if (!response.ok) throw new Error(String(response.status));
+      return new Uint8Array(await response.arrayBuffer());
+    });
+    bytes.catch(() => gaplessFetched.delete(url));
+    gaplessFetched.set(url, bytes);
+    while (gaplessFetched.size > 2) gaplessFetched.delete(gaplessFetched.keys().next().value);
+  }
+  return gaplessFetched.get(url);
+}
+
+// A playlist item as an owner: its bytes fetched whole, shown by playTrack when it is joined on.
+function gaplessItemOwner(item) {
+  return {
+    key: 'item:' + item.dataset.file,
+    path: item.dataset.file,
+    source: async () => gaplessBytesSource(await gaplessFetch(item.dataset.src)),
+    show: () => playTrack(item, true),
+    start: () => playTrack(item),
+    album: null, // read with the file
+    next() { // the item after this one; the playlist stops at its end
+      if (audio.loop) return gaplessItemOwner(item);
+      const items = $$('.playlist li');
+      const after = items[items.indexOf(item) + 1];
+      return after ? gaplessItemOwner(after) : null;
+    },
+    fallback: () => { setSource(item.dataset.src); startAudio(); },
+    failed() { this.fallback(); }, // the stream could not play it: the element's own source, with its retry
+    release: () => gaplessFetched.delete(item.dataset.src),
+  };
+}
+
+// A library track as an owner: the queue that plays it is the one peeked when it was planned, so
+// the queue moves on when the track is heard, not when it is appended.
+function gaplessLibOwner(track, queue = null) {
+  return {
+    key: 'lib:' + track.id,
+    path: track.path,
+    track,
+    queue,
+    source: async () => gaplessFileSource(track.file),
+    show() { LIB_QUEUE.joined(track, queue); },
+    start() { LIB_QUEUE.play(track, queue); },
+    album: track.album || '',
+    // The track the queue plays after this one: from the queue as it stands while this one is
+    // sounding (live), else from the queue it was planned with.
+    next(live) {
+      if (audio.loop) return gaplessLibOwner(track, queue);
+      const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
+      return peeked ? gaplessLibOwner(peeked.track, peeked.queue) : null;
+    },
+    fallback: () => { setSource(URL.createObjectURL(track.file)); startAudio(); },
+    failed() { /* libFailed, the element's onerror, marks it and moves on */ },
+    release() { /* a file is read where it lies */ },
+  };
+}
+
+// ---- The stream --------------------------------------------------------------------------------
+
+// Takes over the start of a track when the switch is on: the element gets a new MediaSource and
+// the track is appended once it is read. False when the switch is off (the caller sets the source).
+// A track that is no MP3 falls back to the element's own source.
+function gaplessStart(owner) {
+  if (!gapless.on || !window.MediaSource || !MediaSource.isTypeSupported('audio/mpeg')) return false;
+  gaplessStop();
+  const generation = ++gapless.generation;
+  const ms = new MediaSource();
+  const url = URL.createObjectURL(ms);
+  const stream = { ms, sb: null, url, entries: [], feeding: false, again: false, planned: false, ended: false };
+  setSource(url);
+  gapless.stream = stream;
+  // A track the stream cannot play (a frame the parser refuses): its owner decides what follows.
+  stream.onError = () => {
+    if (gapless.stream !== stream) return;
+    const failing = (stream.current || { owner }).owner;
+    gaplessStop();
+    failing.failed();
+  };
+  audio.addEventListener('error', stream.onError);
+  const opened = new Promise(resolve => ms.addEventListener('sourceopen', resolve, { once: true }));
+  (async () => {
+    let entry = null;
+    try {
+      const source = await owner.source();
+      const info = await gaplessAnalyse(source, owner.path);
+      if (info) entry = gaplessEntry(owner, source, info, 0);
+    } catch (err) { entry = null; }
+    if (generation !== gapless.generation) return;
+    if (!entry) { gaplessStop(); owner.fallback(); return; }
+    await opened;
+    if (generation !== gapless.generation) return;
+    stream.sb = ms.addSourceBuffer('audio/mpeg');
+    stream.entries.push(entry);
+    stream.current = entry;
+    gaplessLengthen(stream, entry.end);
+    gaplessFeed();
+    if (typeof mixTrackChanged === 'function') mixTrackChanged();
+  })();
+  return true;
+}
+
+// The stream is left (another source is set): its object address released, its state dropped.
+function gaplessStop() {
+  const stream = gapless.stream;
+  if (!stream) return;
+  gapless.stream = null;
+  gapless.generation++;
+  clearTimeout(stream.joinTimer);
+  audio.removeEventListener('error', stream.onError);
+  URL.revokeObjectURL(stream.url);
+}
+
+const gaplessActive = () => Boolean(gapless.stream && audio.src === gapless.stream.url);
+
+// The entry sounding at the element's position: the last that starts at or before it.
+function gaplessEntryAt(time) {
+  const entries = gapless.stream ? gapless.stream.entries : [];
+  let found = entries[0] || null;
+  for (const entry of entries) if (entry.start <= time + 1e-6) found = entry;
+  return found;
+}
+
+function gaplessCurrent() {
+  return gapless.stream ? gapless.stream.current || null : null;
+}
+
+function gaplessSbIdle(sb) {
+  return sb.updating ? new Promise(resolve => sb.addEventListener('updateend', resolve, { once: true })) : Promise.resolve();
+}
+
+async function gaplessAppend(stream, bytes) {
+  const { sb } = stream;
+  await gaplessSbIdle(sb);
+  if (stream.ms.readyState !== 'open') {
+    if (stream.ms.readyState === 'closed') throw new Error('closed');
+  }
+  sb.appendBuffer(bytes);
+  await gaplessSbIdle(sb);
+}
+
+// Appends until the stream is GAPLESS_AHEAD seconds ahead of the playback position, planning the
+// next track when the last has been appended whole. One feeding at a time; a call meanwhile makes
+// it look again when it is done.
+async function gaplessFeed() {
+  const stream = gapless.stream;
+  if (!stream || !stream.sb) return;
+  if (stream.feeding) { stream.again = true; return; }
+  stream.feeding = true;
+  try {
+    do {
+      stream.again = false;
+      while (gapless.stream === stream && await gaplessFeedOnce(stream));
+    } while (stream.again && gapless.stream === stream);
+  } catch (err) {
+    // An append the element refused (a damaged frame, a closed source): the owner's onerror runs.
+  } finally {
+    stream.feeding = false;
+  }
+}
+
+// One step of feeding: a chunk appended, the next track planned, or old data removed. False when
+// there is nothing to do for now.
+async function gaplessFeedOnce(stream) {
+  const { sb } = stream;
+  const now = audio.currentTime;
+  if (sb.buffered.length && now - sb.buffered.start(0) > GAPLESS_BEHIND + 10) {
+    await gaplessSbIdle(sb);
+    sb.remove(0, Math.max(0, now - GAPLESS_BEHIND));
+    await gaplessSbIdle(sb);
+    return true;
+  }
+  const entry = stream.entries.find(e => !e.appended);
+  if (!entry) {
+    if (stream.planned || !gapless.on) { gaplessEnd(stream); return false; }
+    stream.planned = true;
+    return gaplessPlanNext(stream);
+  }
+  if (entry.start - now > GAPLESS_AHEAD) return false;
+  const bufferedEnd = sb.buffered.length ? sb.buffered.end(sb.buffered.length - 1) : 0;
+  if (bufferedEnd - now > GAPLESS_AHEAD && entry.nextFrame > 0) return false;
+  await gaplessAppendChunk(stream, entry);
+  return true;
+}
+
+// Frames [nextFrame, nextFrame + GAPLESS_CHUNK_FRAMES) of entry, placed by timestampOffset and cut
+// to the track's window.
+async function gaplessAppendChunk(stream, entry) {
+  const { sb } = stream;
+  const { info } = entry;
+  const k = entry.nextFrame;
+  const from = await entry.index.at(k);
+  const to = await entry.index.at(k + GAPLESS_CHUNK_FRAMES);
+  if (gapless.stream !== stream) return;
+  const count = entry.index.count();
+  const last = count !== null && k + GAPLESS_CHUNK_FRAMES >= count;
+  if (to > from) {
+    const bytes = await entry.source.read(from, to);
+    await gaplessSbIdle(sb);
+    if (gapless.stream !== stream) return;
+    sb.timestampOffset = entry.start + (k * info.spf - info.skip) / info.rate;
+    sb.appendWindowEnd = Infinity;
+    sb.appendWindowStart = entry.start;
+    sb.appendWindowEnd = entry.end === null ? Infinity : entry.end;
+    await gaplessAppend(stream, bytes);
+  }
+  entry.nextFrame = k + GAPLESS_CHUNK_FRAMES;
+  if (last || to <= from) {
+    entry.appended = true;
+    if (entry.end === null) entry.end = entry.start + ((count ?? 0) * info.spf) / info.rate;
+  }
+  gaplessLengthen(stream, entry.end);
+}
+
+// The stream is made as long as the tracks known to be in it, so a seek may go past what has been
+// appended yet (the element clamps a seek to the duration).
+function gaplessLengthen(stream, end) {
+  const { ms, sb } = stream;
+  if (end === null || ms.readyState !== 'open' || sb.updating) return;
+  if (!(ms.duration >= end)) ms.duration = end;
+}
+
+// The track after the last appended one, when it is to join on: the switch on, an MP3, and no
+// crossfade wanted between the two (see mixJoinWanted). Resolves true when an entry was added.
+async function gaplessPlanNext(stream) {
+  const last = stream.entries[stream.entries.length - 1];
+  const owner = last.owner.next(last === stream.current);
+  stream.declined = null;
+  if (!owner) return true; // the stream ends with the last, on the next step
+  let entry = null;
+  stream.planning = true;
+  try {
+    const source = await owner.source();
+    const info = await gaplessAnalyse(source, owner.path);
+    const wanted = typeof mixJoinWanted !== 'function' || mixJoinWanted(last.info.meta, info && info.meta);
+    if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
+  } catch (err) { entry = null; }
+  stream.planning = false;
+  if (gapless.stream !== stream) return false;
+  if (entry) {
+    stream.entries.push(entry);
+    stream.planned = false;
+  } else stream.declined = owner.key;
+  return true;
+}
+
+// With every track appended and nothing to join on (the end of the queue, a crossfade to come, a
+// file that is no MP3), the stream ends there: the element fires 'ended' and the owner moves on
+// as it would without the switch.
+function gaplessEnd(stream) {
+  if (!stream.entries.every(e => e.appended) || stream.ms.readyState !== 'open' || stream.sb.updating) return;
+  try { stream.ms.endOfStream(); } catch (err) { /* ended meanwhile */ }
+}
+
+// Drops what was appended after entry (the switch turned off, or the queue changed): the stream
+// then ends with it, or plans its next track anew.
+async function gaplessCutAfter(entry, replan = false) {
+  const stream = gapless.stream;
+  if (!stream || !entry || !stream.sb) return;
+  const at = stream.entries.indexOf(entry);
+  if (at < 0) return;
+  const dropped = stream.entries.splice(at + 1);
+  stream.planned = !replan;
+  stream.declined = null;
+  if (dropped.length && entry.end !== null) {
+    await gaplessSbIdle(stream.sb);
+    if (gapless.stream !== stream) return;
+    stream.sb.remove(entry.end, Infinity);
+    await gaplessSbIdle(stream.sb);
+  }
+  gaplessFeed();
+}
+
+// Follows the playback position: when it crosses into the next entry, that track is shown as the
+// one sounding; a planned next track that its owner no longer names is dropped and planned anew.
+function gaplessFollow() {
+  const stream = gapless.stream;
+  if (!stream || !gaplessActive() || !stream.entries.length) return;
+  const now = audio.currentTime;
+  const sounding = gaplessEntryAt(now);
+  if (sounding && sounding !== stream.current) {
+    stream.current = sounding;
+    sounding.owner.show();
+  }
+  const current = stream.current;
+  // Tracks heard are let go: the stream holds the one sounding and those after it.
+  for (const heard of stream.entries.splice(0, stream.entries.indexOf(current))) {
+    if (!stream.entries.some(e => e.owner.key === heard.owner.key)) heard.owner.release();
+  }
+  const after = stream.entries[1];
+  if (gapless.on && (after || stream.planned) && !stream.planning) {
+    // The queue moved on (a sort, shuffle, repeat): what is planned after this track is what its
+    // owner names now, or nothing.
+    const named = current.owner.next(true);
+    const key = named ? named.key : null;
+    if (after ? key !== after.owner.key : key !== (stream.declined ?? null)) gaplessCutAfter(current, true);
+  }
+  // The join is shown on time, not at the next timeupdate.
+  clearTimeout(stream.joinTimer);
+  if (after && !audio.paused) {
+    const wait = (after.start - now) / (audio.playbackRate || 1);
+    if (wait > 0 && wait < 1) stream.joinTimer = setTimeout(gaplessFollow, wait * 1000 + 5);
+  }
+  gaplessFeed();
+}
+
+// Seeks to time in the track sounding: within what is buffered, the element seeks; elsewhere the
+// stream is fed again from the frame that holds it.
+async function gaplessSeek(time) {
+  const stream = gapless.stream;
+  const entry = gaplessCurrent();
+  if (!stream || !entry || !stream.sb) return;
+  const duration = gaplessDuration(entry);
+  const target = entry.start + Math.min(Math.max(time, 0), Number.isFinite(duration) ? duration : time);
+  const ranges = stream.sb.buffered;
+  for (let i = 0; i < ranges.length; i++) {
+    if (target >= ranges.start(i) && target < ranges.end(i) - 0.05) { audio.currentTime = target; return; }
+  }
+  const { info } = entry;
+  const frame = Math.max(0, Math.floor(((target - entry.start) * info.rate + info.skip) / info.spf) - 1);
+  const generation = gapless.generation;
+  while (stream.feeding) await new Promise(resolve => setTimeout(resolve, 10));
+  if (generation !== gapless.generation) return;
+  stream.feeding = true; // held while the stream is emptied
+  try {
+    await gaplessSbIdle(stream.sb);
+    stream.sb.abort();
+    stream.sb.remove(0, Infinity);
+    await gaplessSbIdle(stream.sb);
+  } finally {
+    stream.feeding = false;
+  }
+  const at = stream.entries.indexOf(entry);
+  for (const later of stream.entries.slice(at + 1)) { later.nextFrame = 0; later.appended = false; }
+  entry.nextFrame = frame;
+  entry.appended = false;
+  gaplessLengthen(stream, entry.end);
+  audio.currentTime = target;
+  gaplessFeed();
+}
+
+// ---- What the transport reads ------------------------------------------------------------------
+
+// The playlist item the element plays (its served file, the remote copy, or the copy sought in),
+// or null: a library track, a chosen file, a gapless stream.
+function gaplessSoundingItem() {
+  const item = $('.playlist li.on');
+  if (!item || queueOwner || gaplessActive() || !audio.src) return null;
+  const playing = gapless.copyOf || audio.src;
+  const served = new URL(item.dataset.src, location.href).href;
+  return playing === served || playing === REMOTE_BASE_URL + '/' + item.dataset.src.replace('../', '') ? item : null;
+}
+
+// The position in the track sounding, in seconds: the element's own time without the switch.
+function trackTime() {
+  const entry = gaplessActive() ? gaplessCurrent() : null;
+  if (!entry) return audio.currentTime;
+  return Math.max(0, audio.currentTime - entry.start);
+}
+
+// The length of the track sounding (NaN while unknown).
+function trackDuration() {
+  const entry = gaplessActive() ? gaplessCurrent() : null;
+  if (!entry) return audio.duration;
+  return gaplessDuration(entry);
+}
+
+// How far into the track sounding its audio has arrived, in seconds.
+function trackArrived() {
+  const entry = gaplessActive() ? gaplessCurrent() : null;
+  let arrived = 0;
+  for (let i = 0; i < audio.buffered.length; i++) arrived = Math.max(arrived, audio.buffered.end(i));
+  if (!entry) return arrived;
+  const duration = gaplessDuration(entry);
+  // The track's bytes are all in hand (fetched whole, or a local file): it has arrived whole.
+  return Number.isFinite(duration) ? duration : Math.max(0, arrived - entry.start);
+}
+
+gaplessBuildControls();
+gaplessLoad();
+gaplessShow();
+for (const type of ['timeupdate', 'seeked', 'playing']) audio.addEventListener(type, gaplessFollow);
