@@ -22,21 +22,26 @@ function seekBarBuild() {
   }
 }
 
-// The bar where playback stands, unless the user holds it.
+// The bar where playback stands in the track sounding (with gapless playback the element's time
+// runs on across tracks: trackTime and its kin give the track's own), unless the user holds it.
 function seekBarFollow() {
   const bar = $('#seekBar');
-  const duration = Number.isFinite(audio.duration) ? audio.duration : 0;
+  const duration = seekBarDuration();
   bar.max = String(Math.floor(duration));
   bar.disabled = !(duration > 0);
-  if (!seekHold.dragging) bar.value = String(Math.floor(audio.currentTime));
-  let arrived = 0;
-  for (let i = 0; i < audio.buffered.length; i++) arrived = Math.max(arrived, audio.buffered.end(i));
+  if (!seekHold.dragging) bar.value = String(Math.floor(trackTime()));
+  const arrived = trackArrived();
   bar.style.setProperty('--arrived', duration > 0 ? (100 * Math.min(arrived, duration) / duration).toFixed(1) + '%' : '0%');
-  seekBarShow(seekHold.dragging ? Number(bar.value) : audio.currentTime);
+  seekBarShow(seekHold.dragging ? Number(bar.value) : trackTime());
+}
+
+function seekBarDuration() {
+  const duration = trackDuration();
+  return Number.isFinite(duration) ? duration : 0;
 }
 
 function seekBarShow(time) {
-  const duration = Number.isFinite(audio.duration) ? audio.duration : 0;
+  const duration = seekBarDuration();
   const text = clock(time) + ' / ' + clock(duration);
   $('#seekTime').textContent = text;
   $('#seekBar').setAttribute('aria-valuetext', text.replace(' / ', ' of '));

@@ -7,7 +7,8 @@ import { PLAYLIST, levelDb, makeLocalTone, sleep, startRecording, stopRecording,
 
 // ffmpeg's sine at gain 1 is a sine of amplitude 1/8: −21.07 dBFS RMS.
 const TONE_DB = 20 * Math.log10(1 / 8 / Math.SQRT2);
-const h = useHarness({ autoplay: true, tracks: { [PLAYLIST[0]]: { freq: 1000, seconds: 30 } } });
+const h = useHarness({ autoplay: true, tracks: { [PLAYLIST[0]]: { freq: 1000, seconds: 30 },
+  [PLAYLIST[1]]: { freq: 600, seconds: 2 }, [PLAYLIST[2]]: { freq: 800, seconds: 20 } } });
 
 async function playing(page) {
   await page.click('.playlist li');
@@ -115,4 +116,17 @@ test('the seek bar follows playback and seeks where it is clicked, in a served t
   await until(page, () => audio.currentTime >= 9 && audio.currentTime < 13, undefined, { what: 'playback at the middle' });
   await page.locator('#seekBar').press('Home');
   await until(page, () => audio.currentTime < 2 && audio.src.startsWith('blob:'), undefined, { what: 'playback back at the start' });
+});
+
+test('with gapless playback the seek bar shows the track sounding, not the stream that joins them', async () => {
+  const page = await h.open('/');
+  await page.click('#gaplessBtn');
+  assert.equal(await page.getAttribute('#gaplessBtn', 'aria-pressed'), 'true');
+  await page.locator('.playlist li').nth(1).click();
+  await until(page, () => document.querySelector('.playlist li.on') === document.querySelectorAll('.playlist li')[2] &&
+    !audio.paused, undefined, { what: 'item 3 joined on to item 2' });
+  await until(page, () => Number(seekBar.max) === 20 && Number(seekBar.value) >= 1, undefined, { what: 'the bar on item 3' });
+  const { value, text, stream } = await page.evaluate(() => ({ value: Number(seekBar.value), text: seekBar.getAttribute('aria-valuetext'), stream: audio.currentTime }));
+  assert.ok(stream > value + 1.5, `the element's time ${stream} runs on from item 2; the bar shows ${value}`);
+  assert.match(text, /^00:0\d of 00:20$/);
 });
