@@ -6,7 +6,7 @@
 // encoded apart by lame (CBR 128 k and VBR -V 2; LAME header: delay 576, padding 1,241 and 919):
 // - The <audio> element playing a file trims LAME's delay and padding (the first half's duration
 //   is 66,151 samples exactly), but each file is a source of its own: the next one loads after
-//   'ended', a gap of a load and a start.
+//   'ended', a gap of a load and a start (21 ms of silence here).
 // - decodeAudioData trims LAME's delay, the decoder's own 529 samples and the padding: the buffer
 //   holds the 66,151 samples encoded and starts on the first. Without the header it keeps all
 //   1,105 leading samples. It decodes a whole file into memory, though: 212 MB for ten minutes of
@@ -246,7 +246,7 @@ function gaplessStart(owner) {
   const generation = ++gapless.generation;
   const ms = new MediaSource();
   const url = URL.createObjectURL(ms);
-  const stream = { ms, sb: null, url, entries: [], feeding: false, again: false, planned: false, ended: false };
+  const stream = { ms, sb: null, url, entries: [], current: null, feeding: false, again: false, planned: false };
   setSource(url);
   gapless.stream = stream;
   // A track the stream cannot play (a frame the parser refuses): its owner decides what follows.
@@ -311,10 +311,8 @@ function gaplessSbIdle(sb) {
 async function gaplessAppend(stream, bytes) {
   const { sb } = stream;
   await gaplessSbIdle(sb);
-  if (stream.ms.readyState !== 'open') {
-    if (stream.ms.readyState === 'closed') throw new Error('closed');
-  }
-  sb.appendBuffer(bytes);
+  if (stream.ms.readyState === 'closed') throw new Error('the stream is closed');
+  sb.appendBuffer(bytes); // in 'ended', this opens the stream again
   await gaplessSbIdle(sb);
 }
 

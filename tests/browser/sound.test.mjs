@@ -129,4 +129,10 @@ test('with gapless playback the seek bar shows the track sounding, not the strea
   const { value, text, stream } = await page.evaluate(() => ({ value: Number(seekBar.value), text: seekBar.getAttribute('aria-valuetext'), stream: audio.currentTime }));
   assert.ok(stream > value + 1.5, `the element's time ${stream} runs on from item 2; the bar shows ${value}`);
   assert.match(text, /^00:0\d of 00:20$/);
+  // → seeks 5 s on in the track sounding, not in the stream.
+  const before = await page.evaluate(() => trackTime());
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('ArrowRight');
+  await until(page, t => trackTime() > t + 4 && trackTime() < t + 7 && !audio.paused, before, { what: 'five seconds on in item 3' });
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.playlist li')[2].classList.contains('on')), true);
 });
