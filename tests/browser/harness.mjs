@@ -353,3 +353,26 @@ export function levelDb(samples) {
   for (const v of samples) sum += v * v;
   return 10 * Math.log10(sum / Math.max(samples.length, 1));
 }
+
+// The visualiser's canvas read back, per bar of 64: its painted height (pixels from the bottom in
+// the bar's middle column), the top of a cap drawn above it (0 where none), whether the gaps
+// beside it are clear, and the colour of its bottom pixel.
+export function readCanvasBars(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('viz');
+    const { width: W, height: H } = canvas;
+    const px = canvas.getContext('2d').getImageData(0, 0, W, H).data;
+    const alpha = (x, y) => px[(y * W + x) * 4 + 3];
+    const slot = W / 64;
+    return Array.from({ length: 64 }, (_, i) => {
+      const mid = Math.floor(i * slot + slot / 2);
+      let height = 0;
+      while (height < H && alpha(mid, H - 1 - height) > 0) height++;
+      let cap = 0;
+      for (let y = 0; y < H - height; y++) if (alpha(mid, y) > 0) { cap = H - y; break; }
+      const gapClear = alpha(Math.floor(i * slot), H - 1) === 0 && alpha(Math.ceil((i + 1) * slot - 1), H - 1) === 0;
+      const at = ((H - 1) * W + mid) * 4;
+      return { height, cap, gapClear, bottom: [px[at], px[at + 1], px[at + 2]] };
+    });
+  });
+}

@@ -1,32 +1,14 @@
 // The 64-bar visualiser, read back from the canvas pixels.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PLAYLIST, sleep, until, useHarness } from './harness.mjs';
+import { PLAYLIST, readCanvasBars, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: true,
   tracks: { [PLAYLIST[0]]: { freq: 1000, seconds: 4 }, [PLAYLIST[5]]: { freq: 5000, seconds: 1 } },
 });
 
-// Per bar: its painted height (pixels from the bottom in the bar's middle column), whether the
-// gaps beside it are clear, and the colour of its bottom pixel.
-function readBars(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('viz');
-    const { width: W, height: H } = canvas;
-    const px = canvas.getContext('2d').getImageData(0, 0, W, H).data;
-    const alpha = (x, y) => px[(y * W + x) * 4 + 3];
-    const slot = W / 64;
-    return Array.from({ length: 64 }, (_, i) => {
-      const mid = Math.floor(i * slot + slot / 2);
-      let height = 0;
-      while (height < H && alpha(mid, H - 1 - height) > 0) height++;
-      const gapClear = alpha(Math.floor(i * slot), H - 1) === 0 && alpha(Math.ceil((i + 1) * slot - 1), H - 1) === 0;
-      const at = ((H - 1) * W + mid) * 4;
-      return { height, gapClear, bottom: [px[at], px[at + 1], px[at + 2]] };
-    });
-  });
-}
+const readBars = readCanvasBars;
 
 // Reads the bars until they satisfy ok or 5 s have passed (frames come slower on a loaded
 // machine); the caller asserts on what was read last.

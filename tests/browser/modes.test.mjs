@@ -1,0 +1,146 @@
+// The visualiser's modes and its full window, read back from the canvas pixels; and the default
+// bars pinned to their bins.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { PLAYLIST, makeLocalTone, readCanvasBars, sleep, until, useHarness } from './harness.mjs';
+
+const h = useHarness({
+  autoplay: true,
+  tracks: { [PLAYLIST[0]]: { freq: 1000, seconds: 30 }, [PLAYLIST[1]]: { freq: 100, seconds: 30 } },
+});
+
+// Per column of 64: the bar's height and the cap above it, as {bar, cap}.
+const readColumns = async page => (await readCanvasBars(page)).map(({ height, cap }) => ({ bar: height, cap }));
+
+async function columnsWhen(page, ok) {
+  for (const end = Date.now() + 6000; ;) {
+    const cols = await readColumns(page);
+    if (ok(cols) || Date.now() > end) return cols;
+    await sleep(100);
+  }
+}
+
+const tallest = cols => cols.reduce((best, c, i) => (c.bar > cols[best].bar ? i : best), 0);
+const mode = page => page.locator('#vizMode').textContent();
+
+async function playItem(page, n) {
+  await page.locator('.playlist li').nth(n).click();
+  await until(page, () => !audio.paused && audio.currentTime > 0.5, undefined, { what: 'sound' });
+}
+
+// The band that holds f: 64 log-spaced bands from 30 Hz to 16 kHz.
+const bandOf = f => Math.floor(64 * Math.log(f / 30) / Math.log(16000 / 30));
+
+test('the label names the mode; a click and V step bars → bands → scope, and the mode is kept', async () => {
+  const page = await h.open('/');
+  assert.equal(await mode(page), 'bars');
+  await page.click('#viz');
+  await until(page, () => document.getElementById('vizMode').textContent === 'bands', undefined, { what: 'bands' });
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('v');
+  assert.equal(await mode(page), 'scope');
+  await page.reload();
+  assert.equal(await mode(page), 'scope');
+  await page.keyboard.press('v');
+  assert.equal(await mode(page), 'bars');
+});
+
+test('bands: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; caps sit above and fall', async () => {
+  const page = await h.open('/');
+  await page.evaluate(() => vizSetMode('bands'));
+  await playItem(page, 0);
+  let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
+  assert.equal(tallest(cols), bandOf(1000), `tallest band ${tallest(cols)}: ${cols.map(c => c.bar)}`);
+  assert.ok(cols[bandOf(1000)].cap > cols[bandOf(1000)].bar, 'a cap above the bar');
+  await playItem(page, 1);
+  cols = await columnsWhen(page, c => tallest(c) === bandOf(100));
+  assert.equal(tallest(cols), bandOf(100));
+  assert.ok(bandOf(100) < bandOf(1000));
+  // Stopped: the bars drop at once, the caps hold a moment and then fall.
+  const held = cols[bandOf(100)].cap;
+  await page.click('#play');
+  const after = await columnsWhen(page, c => c[bandOf(100)].bar === 0);
+  assert.equal(after[bandOf(100)].bar, 0);
+  const fallen = await columnsWhen(page, c => c[bandOf(100)].cap < held / 2);
+  assert.ok(fallen[bandOf(100)].cap < held / 2, `the cap falls: ${held} → ${fallen[bandOf(100)].cap}`);
+});
+
+// The rows the scope's line covers in each column (a fingerprint of the wave drawn).
+function readScope(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('viz');
+    const { width: W, height: H } = canvas;
+    const px = canvas.getContext('2d').getImageData(0, 0, W, H).data;
+    const rows = [];
+    for (let x = 0; x < W; x += 8) {
+      let y = 0;
+      while (y < H && px[(y * W + x) * 4 + 3] === 0) y++;
+      rows.push(y);
+    }
+    return rows;
+  });
+}
+
+test('scope: a steady tone stands still from frame to frame; silence is a flat line', async () => {
+  const page = await h.open('/');
+  await page.evaluate(() => vizSetMode('scope'));
+  await sleep(150); // a frame in the new mode
+  const silent = await readScope(page);
+  assert.ok(silent.every(y => Math.abs(y - silent[0]) <= 1), `flat: ${silent}`);
+  await playItem(page, 0);
+  await sleep(300);
+  const first = await readScope(page);
+  await sleep(120);
+  const second = await readScope(page);
+  const spread = Math.max(...first) - Math.min(...first);
+  assert.ok(spread > 12, `a wave is drawn (the tone peaks at an eighth of full scale): rows ${Math.min(...first)}–${Math.max(...first)}`);
+  const moved = first.filter((y, i) => Math.abs(y - second[i]) > 4).length;
+  assert.ok(moved <= first.length / 10, `two frames alike: ${moved} of ${first.length} columns moved`);
+});
+
+test('every mode takes the theme: a theme change recolours bands and scope on the next frame', async () => {
+  const page = await h.open('/?theme=github-dark');
+  await playItem(page, 0);
+  const colourAt = () => page.evaluate(() => {
+    const canvas = document.getElementById('viz');
+    const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < px.length; i += 4) if (px[i + 3] === 255) return [px[i], px[i + 1], px[i + 2]].join();
+    return null;
+  });
+  for (const name of ['bands', 'scope']) {
+    await page.evaluate(m => vizSetMode(m), name);
+    await page.selectOption('#theme', 'github-dark');
+    await sleep(150);
+    const before = await colourAt();
+    await page.selectOption('#theme', 'gruvbox-dark');
+    await sleep(150);
+    const after = await colourAt();
+    assert.ok(before && after && before !== after, `${name}: ${before} → ${after}`);
+  }
+});
+
+test('a double click shows the visualiser alone in full screen at the screen\'s pixels; leaving restores it', async () => {
+  const page = await h.open('/');
+  await page.dblclick('#viz');
+  await until(page, () => document.fullscreenElement === document.getElementById('viz'), undefined, { what: 'full screen' });
+  const size = await page.evaluate(() => { const c = document.getElementById('viz');
+    return [c.width, c.height, Math.round(screen.width * devicePixelRatio), Math.round(screen.height * devicePixelRatio)]; });
+  assert.deepEqual(size.slice(0, 2), size.slice(2));
+  assert.equal(await mode(page), 'bars', 'the double click changed no mode');
+  await page.evaluate(() => document.exitFullscreen());
+  await until(page, () => !document.fullscreenElement && document.getElementById('viz').width === 760 &&
+    document.getElementById('viz').height === 160, undefined, { what: 'back at its own size' });
+});
+
+test('bars: a tone centred in one bin of the analyser makes exactly that bar the tallest', async () => {
+  const page = await h.open('/');
+  const rate = await page.evaluate(() => { ensureCtx(); return ctx.sampleRate; });
+  for (const bin of [12, 23]) {
+    const file = await makeLocalTone(h.fixtures, `bin-${bin}.mp3`, { freq: (bin * rate) / 256, seconds: 20 });
+    await page.setInputFiles('#file', file);
+    await until(page, () => audio.src.startsWith('blob:') && !audio.paused && audio.currentTime > 0.5, undefined, { what: 'the tone' });
+    const cols = await columnsWhen(page, c => tallest(c) === bin && c[bin].bar > c[bin + 1].bar + 4 && c[bin].bar > c[bin - 1].bar + 4);
+    assert.equal(tallest(cols), bin, `bin ${bin}: ${cols.slice(bin - 2, bin + 3).map(c => c.bar)}`);
+    assert.ok(cols[bin].bar > cols[bin + 1].bar + 4 && cols[bin].bar > cols[bin - 1].bar + 4, 'above both neighbours');
+  }
+});
