@@ -54,12 +54,14 @@ async function isolate(page) {
   });
 }
 
-async function frames(browser, query, ready) {
+// setup, where given, runs in the page once it is ready: a visualiser mode, a canvas size.
+async function frames(browser, query, ready, setup = null, arg = null) {
   const page = await browser.newPage();
   await isolate(page);
   await page.addInitScript(timeDraw);
   await page.goto(base + query);
   await page.waitForFunction(ready, null, { timeout: 30000 });
+  if (setup) await page.evaluate(setup, arg);
   const isolated = await page.evaluate(() => window.crossOriginIsolated);
   await page.evaluate(() => { window.benchDrawTimes.length = 0; });
   await page.waitForFunction(n => window.benchDrawTimes.length >= n, FRAMES, { timeout: 60000 });
@@ -92,8 +94,20 @@ try {
   const idle = await frames(browser, '', () => window.benchDrawTimes.length > 30);
   const playing = await frames(browser, '?demo',
     () => typeof audio !== 'undefined' && !audio.paused && audio.currentTime > 0.3 && playing);
+  const sounding = () => typeof audio !== 'undefined' && !audio.paused && audio.currentTime > 0.3 && playing;
+  // Each mode while playing, at the canvas's own size and at 1920 × 1080 (what full screen sets
+  // on a screen of that size at a device pixel ratio of 1).
+  const modes = {};
+  for (const mode of ['bars', 'bands', 'scope']) {
+    for (const [name, size] of [['normal', null], ['full_1920x1080', [1920, 1080]]]) {
+      modes[`${mode}_${name}`] = await frames(browser, '?demo', sounding, ([m, wh]) => {
+        vizSetMode(m);
+        if (wh) [document.getElementById('viz').width, document.getElementById('viz').height] = wh;
+      }, [mode, size]);
+    }
+  }
   const paint = await firstPaint(browser);
-  console.log(JSON.stringify({ idle, playing, first_paint: paint }));
+  console.log(JSON.stringify({ idle, playing, modes, first_paint: paint }));
 } finally {
   await browser.close();
 }

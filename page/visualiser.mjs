@@ -20,7 +20,8 @@ const VIZ_CLICK_MS = 250;         // a second click within this is a double clic
 const viz = {
   mode: 'bars',
   big: null,                      // the second analyser, made once sound plays
-  spectrum: null,                 // its dB per bin, kept across frames
+  spectrum: null,                 // its level per bin, 0–255 over its decibel range, kept across frames
+  power: new Float32Array(256),   // the power each of those levels stands for
   wave: null,                     // its time-domain samples
   edges: null,                    // per band [first bin, last bin], for the rate in use
   levels: new Float32Array(VIZ_BANDS),
@@ -56,8 +57,12 @@ function vizAnalyser() {
   viz.big = ctx.createAnalyser();
   viz.big.fftSize = VIZ_FFT;
   viz.big.smoothingTimeConstant = 0.6;
+  viz.big.minDecibels = VIZ_FLOOR_DB;
+  viz.big.maxDecibels = 0;
   analyser.connect(viz.big);
-  viz.spectrum = new Float32Array(viz.big.frequencyBinCount);
+  // Bytes and a table of their powers: a band's energy is a sum of look-ups, not of exponentials.
+  viz.spectrum = new Uint8Array(viz.big.frequencyBinCount);
+  for (let v = 0; v < 256; v++) viz.power[v] = 10 ** ((VIZ_FLOOR_DB + (-VIZ_FLOOR_DB * v) / 255) / 10);
   viz.wave = new Float32Array(viz.big.fftSize);
   viz.edges = vizBandEdges(ctx.sampleRate, viz.big.fftSize);
   return viz.big;
@@ -101,7 +106,7 @@ function vizDraw(g, W, H) {
 }
 
 function vizDrawBands(g, W, H, live, now) {
-  if (live) viz.big.getFloatFrequencyData(viz.spectrum);
+  if (live) viz.big.getByteFrequencyData(viz.spectrum);
   const slot = W / VIZ_BANDS;
   const fall = viz.lastFrame ? (VIZ_CAP_FALL * (now - viz.lastFrame)) / 1000 : 0;
   g.fillStyle = vizGradient(g, H);
@@ -111,7 +116,7 @@ function vizDrawBands(g, W, H, live, now) {
       // The band's energy: the power of all its bins added up.
       let power = 0;
       const [first, last] = viz.edges[i];
-      for (let k = first; k <= last; k++) power += 10 ** (viz.spectrum[k] / 10);
+      for (let k = first; k <= last; k++) if (viz.spectrum[k]) power += viz.power[viz.spectrum[k]];
       const db = 10 * Math.log10(power || 1e-12);
       level = Math.min(1, Math.max(0, (db - VIZ_FLOOR_DB) / (VIZ_TOP_DB - VIZ_FLOOR_DB)));
     }

@@ -53,16 +53,19 @@ test('bands: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; 
   assert.equal(tallest(cols), bandOf(1000), `tallest band ${tallest(cols)}: ${cols.map(c => c.bar)}`);
   assert.ok(cols[bandOf(1000)].cap > cols[bandOf(1000)].bar, 'a cap above the bar');
   await playItem(page, 1);
-  cols = await columnsWhen(page, c => tallest(c) === bandOf(100));
-  assert.equal(tallest(cols), bandOf(100));
-  assert.ok(bandOf(100) < bandOf(1000));
+  // 100 Hz lies between two 5.4 Hz bins that two narrow bands share out: the band holding it or
+  // the one below, far to the left of the 1 kHz band either way.
+  cols = await columnsWhen(page, c => Math.abs(tallest(c) - bandOf(100)) <= 1);
+  assert.ok(Math.abs(tallest(cols) - bandOf(100)) <= 1, `tallest band ${tallest(cols)}, 100 Hz in ${bandOf(100)}`);
+  assert.ok(tallest(cols) < bandOf(1000) - 20);
   // Stopped: the bars drop at once, the caps hold a moment and then fall.
-  const held = cols[bandOf(100)].cap;
+  const band = tallest(cols);
+  const held = cols[band].cap;
   await page.click('#play');
-  const after = await columnsWhen(page, c => c[bandOf(100)].bar === 0);
-  assert.equal(after[bandOf(100)].bar, 0);
-  const fallen = await columnsWhen(page, c => c[bandOf(100)].cap < held / 2);
-  assert.ok(fallen[bandOf(100)].cap < held / 2, `the cap falls: ${held} → ${fallen[bandOf(100)].cap}`);
+  const after = await columnsWhen(page, c => c[band].bar === 0);
+  assert.equal(after[band].bar, 0);
+  const fallen = await columnsWhen(page, c => c[band].cap < held / 2);
+  assert.ok(fallen[band].cap < held / 2, `the cap falls: ${held} → ${fallen[band].cap}`);
 });
 
 // The rows the scope's line covers in each column (a fingerprint of the wave drawn).
