@@ -119,8 +119,12 @@ describe('a 4 s crossfade from 440 Hz to 660 Hz', () => {
       const next = library ? 'lib-660' : PLAYLIST[1];
       if (library) {
         await page.setInputFiles('#libraryFiles', ['lib-440.mp3', 'lib-660.mp3'].map(n => path.join(h.fixtures.libraryDir, n)));
-        await until(page, () => document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the rows' });
-        await page.locator('.lib-row').first().click();
+        // Once their tags are in, the albums (Delta before Gamma) would order the rows the other way:
+        // in the order added, 440 Hz comes first whenever the tags arrive.
+        await until(page, () => [...document.querySelectorAll('.lib-album')].map(s => s.textContent).sort().join() === 'Delta,Gamma',
+          undefined, { what: 'the rows with their tags' });
+        await page.selectOption('#librarySort', 'added');
+        await page.locator('.lib-row', { hasText: 'lib-440' }).click();
       } else {
         await page.click('.playlist li');
       }
