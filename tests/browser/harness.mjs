@@ -173,11 +173,13 @@ async function readRemoteOrigin(origin) {
 
 // Registers the hooks of one test file: fixtures and program before, everything stopped after,
 // and after each test its pages closed and its uncaught page errors reported as a failure.
-export function useHarness({ tracks, skins, remoteTracks, remoteSkins, autoplay = false, playerArgs = [] } = {}) {
+// libraryDir, where given, is the library folder the program serves instead of made tones.
+export function useHarness({ tracks, skins, remoteTracks, remoteSkins, autoplay = false, playerArgs = [], libraryDir } = {}) {
   const h = { contexts: [], errors: [] };
 
   before(async () => {
     h.fixtures = await makeFixtures({ tracks, skins, remoteTracks, remoteSkins });
+    if (libraryDir) h.fixtures.libraryDir = libraryDir;
     h.player = await startPlayer(h.fixtures, playerArgs);
     h.remote = await readRemoteOrigin(h.player.origin);
     h.browser = await launchChromium({ autoplay });

@@ -135,6 +135,47 @@ class PlaylistTracksTest(unittest.TestCase):
             self.assertIn(key.tonic, np.argsort(chroma)[::-1][:3], "the key note is not among the strongest")
         self.each(check)
 
+    def test_treble_reaches_the_top_of_the_page_spectrum_but_is_not_hiss(self):
+        # Share of the energy above 8 kHz.  Acoustic music recorded in a room
+        # (voices, organ, strings, a struck string) measures somewhere near
+        # -20 to -32 dB here: the harmonics fall off a few dB an octave and
+        # breath, bow and room air add a little more.  Below about -35 dB a
+        # track sounds muffled, as if low-passed or sent down a phone line;
+        # above about -12 dB it is hiss, or a master pushed brighter than any
+        # instrument in a hall would be.
+        def check(file, *_):
+            shares = band_shares(decoded(file)[0], (8000, RATE / 2))
+            self.assertTrue(-35 <= dB(shares[0]) <= -12, f"{dB(shares[0]):.1f} dB of the energy above 8 kHz")
+        self.each(check)
+
+    def test_treble_rolls_off_without_a_ceiling(self):
+        # Energy per hertz in each band, from the upper voice range to the top
+        # of the encoder's pass band.  Instruments fall smoothly, so every band
+        # is quieter than the one below it and by no more than a cliff's worth;
+        # a low-pass or a last harmonic shows as a step of 40 dB or more.
+        edges = (2000, 4000, 8000, 11000, 16000)
+        widths = np.diff(edges)
+        most_drop = 20  # dB between neighbouring bands
+
+        def check(file, *_):
+            density = [dB(share / width) for share, width in zip(band_shares(decoded(file)[0], edges), widths)]
+            for (low, high), below, above in zip(zip(edges[1:], edges[2:]), density, density[1:]):
+                with self.subTest(band=f"{low}-{high} Hz"):
+                    self.assertLess(above, below, "brighter than the band below it: hiss, not instruments")
+                    self.assertLess(below - above, most_drop, "falls off a cliff: something cuts the treble")
+        self.each(check)
+
+
+def dB(ratio):
+    return 10 * np.log10(max(float(ratio), 1e-30))
+
+
+def band_shares(samples, edges):
+    """Share of the whole spectral energy between each neighbouring pair of edges (Hz)."""
+    power = (np.abs(np.fft.rfft(windows(samples), axis=1)) ** 2).sum(axis=0)
+    freqs = np.fft.rfftfreq(WINDOW, 1.0 / RATE)
+    return [power[(freqs >= low) & (freqs < high)].sum() / power.sum() for low, high in zip(edges, edges[1:])]
+
 
 def pitch_class_energy(samples):
     """Share of the spectral energy between 80 Hz and 2 kHz on each of the 12 pitch classes."""

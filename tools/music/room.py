@@ -1,8 +1,9 @@
 """A wooden hall: convolution with a synthetic, seeded impulse response.
 
 The response is decaying noise, different in each ear, whose highs die
-sooner than its lows (timber and people absorb treble), after a short
-pre-delay and a few early reflections.
+sooner than its lows (timber and people absorb treble) and whose air band,
+above a few kilohertz, dies soonest of all, after a short pre-delay and a
+few early reflections.
 """
 
 import numpy as np
@@ -12,8 +13,10 @@ from .synth import RATE
 PRE_DELAY = 0.018  # seconds
 LOW_DECAY = 1.9  # seconds to fall 60 dB below 1.2 kHz
 HIGH_DECAY = 0.9  # and above it
+AIR_DECAY = 0.5  # and above AIR_HZ, where the air itself absorbs
 LENGTH = 2.6  # seconds
 SPLIT_HZ = 1200.0
+AIR_HZ = 5000.0
 EARLY = ((0.011, 0.5), (0.023, 0.35), (0.037, 0.3), (0.052, 0.2))  # (delay s, gain)
 
 
@@ -33,7 +36,8 @@ def impulse_response(seed):
     ears = []
     for _ in range(2):
         low, high = split_bands(rng.standard_normal(count), SPLIT_HZ)
-        tail = low * 10 ** (-3 * t / LOW_DECAY) + high * 10 ** (-3 * t / HIGH_DECAY)
+        high, air = split_bands(high, AIR_HZ)
+        tail = low * 10 ** (-3 * t / LOW_DECAY) + high * 10 ** (-3 * t / HIGH_DECAY) + air * 10 ** (-3 * t / AIR_DECAY)
         tail *= np.clip((t - PRE_DELAY) / 0.03, 0.0, 1.0)  # grows in after the pre-delay
         tail /= np.sqrt(np.sum(tail**2))
         for delay, gain in EARLY:
