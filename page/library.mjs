@@ -790,7 +790,7 @@ async function libLoadCover(track) {
   try { fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path); } catch (err) { return; }
   if (lib.current !== track || !fields.picture) return;
   const { mime, data } = fields.picture;
-  libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })), mime);
+  libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })));
   showMetadata(track.title, track.artist || track.albumArtist, track.album,
     [{ src: lib.coverUrl, type: mime || 'image/jpeg' }]);
 }

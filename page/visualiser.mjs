@@ -24,7 +24,6 @@ const viz = {
   power: new Float32Array(256),   // the power each of those levels stands for
   wave: null,                     // its time-domain samples
   edges: null,                    // per band [first bin, last bin], for the rate in use
-  levels: new Float32Array(VIZ_BANDS),
   caps: new Float32Array(VIZ_BANDS),
   capAt: new Float64Array(VIZ_BANDS), // when each cap was last pushed up
   lastFrame: 0,
@@ -120,7 +119,6 @@ function vizDrawBands(g, W, H, live, now) {
       const db = 10 * Math.log10(power || 1e-12);
       level = Math.min(1, Math.max(0, (db - VIZ_FLOOR_DB) / (VIZ_TOP_DB - VIZ_FLOOR_DB)));
     }
-    viz.levels[i] = level;
     if (level >= viz.caps[i]) { viz.caps[i] = level; viz.capAt[i] = now; }
     else if (now - viz.capAt[i] > VIZ_CAP_HOLD_MS) viz.caps[i] = Math.max(level, viz.caps[i] - fall);
     const h = Math.round(level * H); // whole pixels: the cap's gap above stays clear
