@@ -12,6 +12,7 @@ const VIZ_HIGH = 16000;           // Hz, the last band's upper edge
 const VIZ_FFT = 8192;             // the second analyser: 5.4 Hz bins at 44.1 kHz
 const VIZ_FLOOR_DB = -95;         // a band this low draws nothing, one at VIZ_TOP_DB the full height
 const VIZ_TOP_DB = -10;
+const VIZ_SMOOTHING = 0.6;        // of each band's amplitude from one reading to the next
 const VIZ_CAP_HOLD_MS = 700;      // a cap stays this long at its peak, then falls
 const VIZ_CAP_FALL = 0.9;         // heights per second
 const VIZ_SCOPE_SPAN = 2048;      // samples across the canvas (46 ms at 44.1 kHz)
@@ -20,10 +21,15 @@ const VIZ_CLICK_MS = 250;         // a second click within this is a double clic
 const viz = {
   mode: 'bars',
   big: null,                      // the second analyser, made once sound plays
-  spectrum: null,                 // its level per bin, 0–255 over its decibel range, kept across frames
-  power: new Float32Array(256),   // the power each of those levels stands for
-  wave: null,                     // its time-domain samples
-  edges: null,                    // per band [first bin, last bin], for the rate in use
+  edges: null,                    // per band its first and last bin, for the rate in use
+  amps: new Float32Array(VIZ_BANDS), // each band's amplitude, smoothed from one reading to the next
+  worker: undefined,              // where the transform runs: a worker, or null for this thread
+  pending: false,                 // a wave is with the worker
+  sendWave: null,                 // the wave and the band energies lent to the worker and back
+  sendBands: null,
+  plan: null,                     // this thread's transform, where no worker runs
+  power: null,
+  wave: null,                     // the scope's samples
   caps: new Float32Array(VIZ_BANDS),
   capAt: new Float64Array(VIZ_BANDS), // when each cap was last pushed up
   lastFrame: 0,
@@ -50,35 +56,86 @@ function vizNextMode() {
   vizSetMode(VIZ_MODES[(VIZ_MODES.indexOf(viz.mode) + 1) % VIZ_MODES.length]);
 }
 
-// The second analyser taps the first (which stays as it is, for the bars).
+// The second analyser taps the first (which stays as it is, for the bars). Only its wave is read:
+// its own frequency reading costs more than a frame can spare at this size.
 function vizAnalyser() {
   if (viz.big || !ctx || !analyser) return viz.big;
   viz.big = ctx.createAnalyser();
   viz.big.fftSize = VIZ_FFT;
-  viz.big.smoothingTimeConstant = 0.6;
-  viz.big.minDecibels = VIZ_FLOOR_DB;
-  viz.big.maxDecibels = 0;
   analyser.connect(viz.big);
-  // Bytes and a table of their powers: a band's energy is a sum of look-ups, not of exponentials.
-  viz.spectrum = new Uint8Array(viz.big.frequencyBinCount);
-  for (let v = 0; v < 256; v++) viz.power[v] = 10 ** ((VIZ_FLOOR_DB + (-VIZ_FLOOR_DB * v) / 255) / 10);
-  viz.wave = new Float32Array(viz.big.fftSize);
-  viz.edges = vizBandEdges(ctx.sampleRate, viz.big.fftSize);
+  viz.edges = spectrumBandEdges(ctx.sampleRate, VIZ_FFT, VIZ_BANDS, VIZ_LOW, VIZ_HIGH);
+  viz.sendWave = new Float32Array(VIZ_FFT);
+  viz.sendBands = new Float32Array(VIZ_BANDS);
+  viz.wave = new Float32Array(VIZ_FFT);
   return viz.big;
 }
 
-// Per band, the bins it covers: [first, last], at least the one its middle falls in.
-function vizBandEdges(rate, size) {
-  const hz = rate / size;
-  const edges = [];
-  for (let i = 0; i < VIZ_BANDS; i++) {
-    const lo = VIZ_LOW * (VIZ_HIGH / VIZ_LOW) ** (i / VIZ_BANDS);
-    const hi = VIZ_LOW * (VIZ_HIGH / VIZ_LOW) ** ((i + 1) / VIZ_BANDS);
-    let first = Math.ceil(lo / hz), last = Math.floor(hi / hz);
-    if (last < first) first = last = Math.round(Math.sqrt(lo * hi) / hz);
-    edges.push([first, Math.min(last, size / 2 - 1)]);
+// ---- The bands' transform, off the page's thread ----
+
+// The worker runs the page's own transform (its inlined script) on each wave it is lent and
+// hands it back with the band energies, so no buffer is made per frame.
+const VIZ_WORKER_MAIN = `
+let plan = null, power = null, edges = null;
+onmessage = e => {
+  if (e.data.edges) { // first, what the page's analyser and bands are
+    plan = spectrumPlan(e.data.size);
+    power = new Float32Array(e.data.size / 2);
+    edges = e.data.edges;
+    return;
   }
-  return edges;
+  const { wave, bands } = e.data;
+  spectrumBands(spectrumPower(plan, wave, power), edges, bands);
+  postMessage({ wave, bands }, [wave.buffer, bands.buffer]);
+};`;
+
+function vizWorker() {
+  if (viz.worker !== undefined) return viz.worker;
+  viz.worker = null;
+  try {
+    const source = $('#spectrum-js').textContent + VIZ_WORKER_MAIN;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    worker.onmessage = e => {
+      viz.sendWave = e.data.wave;
+      viz.sendBands = e.data.bands;
+      viz.pending = false;
+      if (playing) vizTakeBands(viz.sendBands);
+    };
+    worker.onerror = () => { // the wave lent is lost with it: this thread transforms from now on
+      worker.terminate();
+      viz.worker = null;
+      viz.pending = false;
+      viz.sendWave = new Float32Array(VIZ_FFT);
+      viz.sendBands = new Float32Array(VIZ_BANDS);
+    };
+    worker.postMessage({ size: VIZ_FFT, edges: viz.edges });
+    viz.worker = worker;
+  } catch (err) {
+    viz.worker = null; // no workers here: this thread transforms
+  }
+  return viz.worker;
+}
+
+// Reads the newest wave and has its band energies worked out; one wave at a time is with the
+// worker, so a busy machine reads less often rather than queueing.
+function vizAnalyse() {
+  if (viz.pending) return;
+  viz.big.getFloatTimeDomainData(viz.sendWave);
+  const worker = vizWorker();
+  if (worker) {
+    viz.pending = true;
+    worker.postMessage({ wave: viz.sendWave, bands: viz.sendBands }, [viz.sendWave.buffer, viz.sendBands.buffer]);
+    return;
+  }
+  viz.plan ??= spectrumPlan(VIZ_FFT);
+  viz.power ??= new Float32Array(VIZ_FFT / 2);
+  vizTakeBands(spectrumBands(spectrumPower(viz.plan, viz.sendWave, viz.power), viz.edges, viz.sendBands));
+}
+
+// Each band's amplitude, smoothed as an analyser smooths its bins.
+function vizTakeBands(bands) {
+  for (let i = 0; i < VIZ_BANDS; i++) {
+    viz.amps[i] = VIZ_SMOOTHING * viz.amps[i] + (1 - VIZ_SMOOTHING) * Math.sqrt(bands[i]);
+  }
 }
 
 // The bars' gradient, and the caps' and the wave's colours from the same theme.
@@ -105,20 +162,14 @@ function vizDraw(g, W, H) {
 }
 
 function vizDrawBands(g, W, H, live, now) {
-  if (live) viz.big.getByteFrequencyData(viz.spectrum);
+  if (live) vizAnalyse();
+  else viz.amps.fill(0);
   const slot = W / VIZ_BANDS;
   const fall = viz.lastFrame ? (VIZ_CAP_FALL * (now - viz.lastFrame)) / 1000 : 0;
   g.fillStyle = vizGradient(g, H);
   for (let i = 0; i < VIZ_BANDS; i++) {
-    let level = 0;
-    if (live) {
-      // The band's energy: the power of all its bins added up.
-      let power = 0;
-      const [first, last] = viz.edges[i];
-      for (let k = first; k <= last; k++) if (viz.spectrum[k]) power += viz.power[viz.spectrum[k]];
-      const db = 10 * Math.log10(power || 1e-12);
-      level = Math.min(1, Math.max(0, (db - VIZ_FLOOR_DB) / (VIZ_TOP_DB - VIZ_FLOOR_DB)));
-    }
+    const db = 20 * Math.log10(viz.amps[i] || 1e-12);
+    const level = Math.min(1, Math.max(0, (db - VIZ_FLOOR_DB) / (VIZ_TOP_DB - VIZ_FLOOR_DB)));
     if (level >= viz.caps[i]) { viz.caps[i] = level; viz.capAt[i] = now; }
     else if (now - viz.capAt[i] > VIZ_CAP_HOLD_MS) viz.caps[i] = Math.max(level, viz.caps[i] - fall);
     const h = Math.round(level * H); // whole pixels: the cap's gap above stays clear

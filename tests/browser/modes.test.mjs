@@ -45,8 +45,12 @@ test('the label names the mode; a click and V step bars → bands → scope, and
   assert.equal(await mode(page), 'bars');
 });
 
-test('bands: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; caps sit above and fall', async () => {
-  const page = await h.open('/');
+// The bands' transform runs in a worker; where a page cannot start one, on its own thread.
+for (const [where, noWorker] of [['in a worker', false], ['without workers', true]]) {
+test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; caps sit above and fall`, async () => {
+  const page = await h.newPage();
+  if (noWorker) await page.addInitScript(() => { delete window.Worker; });
+  await page.goto(h.player.origin + '/');
   await page.evaluate(() => vizSetMode('bands'));
   await playItem(page, 0);
   let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
@@ -66,6 +70,50 @@ test('bands: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; 
   assert.equal(after[band].bar, 0);
   const fallen = await columnsWhen(page, c => c[band].cap < held / 2);
   assert.ok(fallen[band].cap < held / 2, `the cap falls: ${held} → ${fallen[band].cap}`);
+  assert.equal(await page.evaluate(() => viz.worker !== null), !noWorker, 'where the transform ran');
+});
+}
+
+// The page's transform against the browser's own analyser, on the same block of a rendered
+// signal (an offline context stops at a set time so both read the same samples).
+test('the bands\' transform gives the analyser\'s own levels, bin for bin', async () => {
+  const page = await h.open('/');
+  const worst = await page.evaluate(async () => {
+    const size = 8192, rate = 44100;
+    const offline = new OfflineAudioContext(1, rate, rate);
+    // Four tones, one between two bins, over a faint noise: all through one analyser.
+    const analyser = new AnalyserNode(offline, { fftSize: size, smoothingTimeConstant: 0, minDecibels: -140, maxDecibels: 0 });
+    analyser.connect(offline.destination);
+    for (const [frequency, gain] of [[1000, 0.5], [100, 0.25], [7321.5, 0.1], [15000, 0.05]]) {
+      const osc = new OscillatorNode(offline, { frequency });
+      osc.connect(new GainNode(offline, { gain })).connect(analyser);
+      osc.start();
+    }
+    const noise = new AudioBufferSourceNode(offline, { buffer: offline.createBuffer(1, rate, rate) });
+    const samples = noise.buffer.getChannelData(0);
+    let x = 1;
+    for (let i = 0; i < samples.length; i++) { x = (x * 16807) % 2147483647; samples[i] = (x / 2147483647 - 0.5) * 0.01; }
+    noise.connect(analyser);
+    noise.start();
+    const wave = new Float32Array(size), theirs = new Float32Array(size / 2), power = new Float32Array(size / 2);
+    let worstDb = 0, strongest = -Infinity;
+    const at = 0.5;
+    offline.suspend(at).then(() => {
+      analyser.getFloatTimeDomainData(wave);
+      analyser.getFloatFrequencyData(theirs);
+      offline.resume();
+    });
+    await offline.startRendering();
+    spectrumPower(spectrumPlan(size), wave, power);
+    for (let k = 1; k < size / 2; k++) {
+      const ours = 10 * Math.log10(power[k]);
+      if (theirs[k] > -120) worstDb = Math.max(worstDb, Math.abs(ours - theirs[k]));
+      strongest = Math.max(strongest, theirs[k]);
+    }
+    return { worstDb, strongest };
+  });
+  assert.ok(worst.strongest > -20, `the tones are read: ${worst.strongest} dB`);
+  assert.ok(worst.worstDb < 0.05, `largest difference ${worst.worstDb} dB`);
 });
 
 // The rows the scope's line covers in each column (a fingerprint of the wave drawn).
