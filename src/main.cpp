@@ -12,6 +12,7 @@ constexpr int LISTEN_BACKLOG = 16;
 }
 
 int main(int argc, char **argv) {
+    keep_standard_streams();
     const CliOutcome outcome = parse_options(argc, argv);
     std::fputs(outcome.out.c_str(), stdout);
     std::fputs(outcome.err.c_str(), stderr);

@@ -17,6 +17,10 @@ using socket_t = int;
 
 inline constexpr socket_t INVALID_SOCK = static_cast<socket_t>(-1);
 
+// Started with no terminal (from a desktop menu) the standard streams may be closed; they are
+// opened on the null device so that no socket takes their numbers and no message can land in one.
+void keep_standard_streams();
+
 // Starts the socket layer and makes a send to a closed peer an error, not a fatal signal.
 void net_start();
 

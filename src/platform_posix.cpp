@@ -70,6 +70,20 @@ bool spawn_detached(const std::vector<std::string> &words) {
     return true;
 }
 
+void keep_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number is taken, so this is fd itself while 0..fd-1 are open.
+        const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd > fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
+}
+
 void net_start() {
     // A peer that closes while we send must end that send, not the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -44,6 +44,10 @@ int clamp_len(std::size_t len) {
 
 const char BROWSER_LIST_SEPARATOR = ';';
 
+void keep_standard_streams() {
+    // Sockets are not C runtime file numbers here: a missing stream cannot be taken by one.
+}
+
 void net_start() {
     WSADATA data;
     WSAStartup(0x0202, &data);

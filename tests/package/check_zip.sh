@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows release archive from the cross-build folder and checks what a user gets
 # from it: one folder with the program, the README, and skins/ and library/ beside the program,
-# where its "skins" and "library" search folders find them; the unpacked program runs.
+# where its "skins" and "library" search folders find them; the program's icon and version; the
+# unpacked program runs.
 # Usage: check_zip.sh WINDOWS_BUILD_DIR SOURCE_DIR WINE
 set -euo pipefail
 build=$1 source=$2 wine=$3
@@ -29,6 +30,20 @@ expect "nothing else" "README.md library player-148-corvelle.exe skins" "$(ls "$
 expect "unpacked program answers --version" \
   "player-148-corvelle 2.1.0 (NOVATONE native standalone, 100 real-photo skins, real-MP3 playlist library)" \
   "$("$wine" "$top/player-148-corvelle.exe" --version | tr -d '\r')"
+
+# What Explorer shows: the program's icon (every size, the committed renderings byte for byte)
+# and its version in Properties, read from the resource section.
+resources=$(/usr/bin/python3 "$source/tests/package/pe_resources.py" "$top/player-148-corvelle.exe")
+field() { /usr/bin/python3 -c "import json,sys; d=json.load(sys.stdin); print($1)" <<<"$resources"; }
+expect "icon sizes" "16 32 48 64 128 256" "$(field "' '.join(str(i['width']) for i in d['icons'])")"
+for size in 16 32 48 64 128 256; do
+  expect "icon $size × $size is assets/icon/$size.png" "$(od -An -v -tx1 "$source/assets/icon/$size.png" | tr -d ' \n')" \
+    "$(field "next(i['data'] for i in d['icons'] if i['width'] == $size)")"
+done
+expect "product name" player-148-corvelle "$(field "d['version'].get('ProductName')")"
+expect "product version" 2.1.0 "$(field "d['version'].get('ProductVersion')")"
+expect "file version" 2.1.0 "$(field "d['version'].get('FileVersion')")"
+expect "description" "Corvelle Player: themed MP3 player served to your browser" "$(field "d['version'].get('FileDescription')")"
 
 echo "package check: $failures failure(s)"
 ((failures == 0))

@@ -1,0 +1,41 @@
+# Fills the manual page's template from the program's own --help and --version, then compresses
+# it as Debian wants it (gzip -9, no name or time stamp inside, so the bytes repeat).
+#   cmake -DPROGRAM=... -DTEMPLATE=... -DOUT=NAME.1.gz -DGZIP=gzip -P cmake/manpage.cmake
+execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
+endif()
+execute_process(COMMAND "${PROGRAM}" --version OUTPUT_VARIABLE version_line COMMAND_ERROR_IS_FATAL ANY)
+
+string(REGEX MATCH "Usage: [^ ]+ ([^\n]*)" _ "${help}")
+set(options "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nThemes \\([0-9]+\\): ([^\n]*)" _ "${help}")
+set(THEMES "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nSkins \\([^)]*\\): ([^\n]*)" _ "${help}")
+set(SKINS "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nDefault skin: ([^ \n]+)" _ "${help}")
+set(DEFAULT_SKIN "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^[^ ]+ ([^ \n]+)" _ "${version_line}")
+set(VERSION "${CMAKE_MATCH_1}")
+if(options STREQUAL "" OR THEMES STREQUAL "" OR SKINS STREQUAL "" OR DEFAULT_SKIN STREQUAL "" OR VERSION STREQUAL "")
+  message(FATAL_ERROR "unexpected --help or --version text:\n${help}${version_line}")
+endif()
+
+# "[--theme NAME] [--verbose|--quiet]" in roff: options bold, their arguments italic, a line each.
+string(REGEX MATCHALL "\\[[^]]*\\]" groups "${options}")
+set(SYNOPSIS "")
+foreach(group IN LISTS groups)
+  string(REGEX REPLACE "^\\[(.*)\\]$" "\\1" inner "${group}")
+  string(REGEX REPLACE "(--[a-z]+)" "\\\\fB\\1\\\\fR" inner "${inner}")
+  string(REGEX REPLACE " ([A-Z][A-Za-z]*)$" " \\\\fI\\1\\\\fR" inner "${inner}")
+  string(REPLACE "-" "\\-" inner "${inner}")
+  string(APPEND SYNOPSIS "[${inner}]\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" SYNOPSIS "${SYNOPSIS}")
+
+file(READ "${TEMPLATE}" template)
+string(CONFIGURE "${template}" page @ONLY)
+get_filename_component(out_dir "${OUT}" DIRECTORY)
+string(REGEX REPLACE "\\.gz$" "" plain "${OUT}")
+file(WRITE "${plain}" "${page}")
+execute_process(COMMAND "${GZIP}" -9nc "${plain}" OUTPUT_FILE "${OUT}" COMMAND_ERROR_IS_FATAL ANY)
