@@ -43,13 +43,22 @@ const gapless = {
 
 // ---- The switch ---------------------------------------------------------------------------------
 
+// The stream needs MP3 in Media Source Extensions; Firefox, for one, takes none.
+const gaplessSupported = () => Boolean(window.MediaSource && MediaSource.isTypeSupported('audio/mpeg'));
+
 function gaplessLoad() {
   try { gapless.on = localStorage.getItem(GAPLESS_KEY) === 'on'; } catch (err) { gapless.on = false; }
+  if (!gaplessSupported()) gapless.on = false;
 }
 
 function gaplessShow() {
   const button = $('#gaplessBtn');
   button.setAttribute('aria-pressed', String(gapless.on));
+  if (!gaplessSupported()) {
+    // Said where the switch is, rather than a switch that shows on and plays with gaps.
+    button.disabled = true;
+    button.title = 'Gapless playback needs MP3 in Media Source Extensions, which this browser lacks';
+  }
 }
 
 function gaplessToggle() {
@@ -241,7 +250,7 @@ function gaplessLibOwner(track, queue = null) {
 // the track is appended once it is read. False when the switch is off (the caller sets the source).
 // A track that is no MP3 falls back to the element's own source.
 function gaplessStart(owner) {
-  if (!gapless.on || !window.MediaSource || !MediaSource.isTypeSupported('audio/mpeg')) return false;
+  if (!gapless.on || !gaplessSupported()) return false;
   gaplessStop();
   const generation = ++gapless.generation;
   const ms = new MediaSource();

@@ -3,7 +3,7 @@
 import { after, afterEach, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -38,7 +38,7 @@ export const PLAYLIST = [
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-function findOnPath(names) {
+export function findOnPath(names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
     for (const name of names) {
       const candidate = path.join(dir, name);
@@ -93,6 +93,22 @@ export async function makeFixtures({ tracks = {}, skins = {}, remoteTracks = {},
     workDir: await writeMedia(path.join(root, 'run', 'here'), {}, null),
     remove: () => rmSync(root, { recursive: true, force: true }),
   };
+}
+
+// A tagged MP3 at root/t.path: a tone (t.freq Hz, t.seconds long) with the ID3 fields of t (title,
+// artist, album, track) and, where t.cover names a colour, a front cover of that colour.
+export async function writeTaggedTrack(root, t) {
+  const file = path.join(root, t.path);
+  mkdirSync(path.dirname(file), { recursive: true });
+  const args = ['-v', 'error', '-f', 'lavfi', '-i', `sine=frequency=${t.freq}:duration=${t.seconds}:sample_rate=44100`];
+  if (t.cover) {
+    const cover = path.join(root, t.cover + '.jpg');
+    await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${t.cover}:s=64x64`, '-frames:v', '1', '-y', cover]);
+    args.push('-i', cover, '-map', '0:a', '-map', '1:v', '-c:v', 'copy', '-metadata:s:v', 'comment=Cover (front)');
+  }
+  args.push('-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3');
+  for (const key of ['title', 'artist', 'album', 'track']) if (t[key]) args.push('-metadata', `${key}=${t[key]}`);
+  await run('ffmpeg', [...args, '-y', file]);
 }
 
 // Writes one extra tone outside the served folders (a file the user picks from disk).

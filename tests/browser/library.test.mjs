@@ -3,13 +3,10 @@
 // and repeat, a failing file skipped, and the folder remembered with its tags for the next visit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { PLAYLIST, playerState, shownColour, until, useHarness } from './harness.mjs';
+import { PLAYLIST, playerState, shownColour, until, useHarness, writeTaggedTrack } from './harness.mjs';
 
-const run = promisify(execFile);
 const h = useHarness({ autoplay: true, tracks: { [PLAYLIST[0]]: { freq: 440, seconds: 8 } } });
 
 // The folder, as a person's music folder looks: artists, albums, numbered tracks, a cover on one
@@ -30,26 +27,13 @@ const BY_ARTIST = ['<img src=x onerror=window.pwned=1>', 'Opening', 'Departure',
 
 let folder;
 
-async function writeTrack(root, t) {
-  const file = path.join(root, t.path);
-  mkdirSync(path.dirname(file), { recursive: true });
-  const args = ['-v', 'error', '-f', 'lavfi', '-i', `sine=frequency=${t.freq}:duration=${t.seconds}:sample_rate=44100`];
-  if (t.cover) {
-    const cover = path.join(root, t.cover + '.jpg');
-    await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${t.cover}:s=64x64`, '-frames:v', '1', '-y', cover]);
-    args.push('-i', cover, '-map', '0:a', '-map', '1:v', '-c:v', 'copy', '-metadata:s:v', 'comment=Cover (front)');
-  }
-  args.push('-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3');
-  for (const key of ['title', 'artist', 'album', 'track']) if (t[key]) args.push('-metadata', `${key}=${t[key]}`);
-  await run('ffmpeg', [...args, '-y', file]);
-}
 
 // The folder on disk, made once, when the first test asks for it (after the harness's set-up).
 let made = null;
 function musicFolder() {
   made ??= (async () => {
     folder = path.join(h.fixtures.root, 'folder');
-    for (const t of TRACKS) await writeTrack(folder, t);
+    for (const t of TRACKS) await writeTaggedTrack(folder, t);
     writeFileSync(path.join(folder, BROKEN), 'not audio at all\n'.repeat(50));
     writeFileSync(path.join(folder, TEXT), 'liner notes\n');
     return folder;

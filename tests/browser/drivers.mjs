@@ -1,0 +1,88 @@
+// The two browsers the page is proven in, behind one small page interface: Chromium through
+// playwright-core, Firefox ESR through puppeteer-core over WebDriver BiDi (Playwright drives only
+// its own Firefox builds). The shared cases (paths.mjs) use nothing but this interface:
+//   goto(url), reload(), evaluate(fn, arg), until(fn, arg, {timeout, what}), click(selector),
+//   dblclick(selector), press(key), select(selector, value), setFiles(selector, paths),
+//   addInitScript(fn, arg), close(); errors holds the page's uncaught errors.
+import puppeteer from 'puppeteer-core';
+import { findOnPath, launchChromium } from './harness.mjs';
+
+const VIEWPORT = { width: 1280, height: 900 };
+const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost']);
+
+const failure = what => err => { throw new Error(`timed out waiting for ${what}: ${err.message.split('\n')[0]}`); };
+
+// ---- Chromium (playwright-core) ----
+
+async function chromiumPage(browser) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  context.setDefaultTimeout(10000);
+  await context.route(url => !LOOPBACK_HOSTS.has(url.hostname), route => route.abort());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', err => errors.push(String(err)));
+  return {
+    errors,
+    goto: url => page.goto(url),
+    reload: () => page.reload(),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
+      (await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(failure(what))).jsonValue(),
+    click: selector => page.click(selector),
+    dblclick: selector => page.dblclick(selector),
+    press: key => page.keyboard.press(key),
+    select: (selector, value) => page.selectOption(selector, value),
+    setFiles: (selector, paths) => page.setInputFiles(selector, paths),
+    addInitScript: (fn, arg) => page.addInitScript(fn, arg),
+    close: () => context.close(),
+  };
+}
+
+// ---- Firefox ESR (puppeteer-core, WebDriver BiDi) ----
+
+// Puppeteer names a few keys otherwise than the DOM's key values that Playwright takes.
+const PUPPETEER_KEYS = { ' ': 'Space' };
+
+async function firefoxPage(browser) {
+  const context = await browser.createBrowserContext(); // its own storage, as a Chromium context
+  const page = await context.newPage();
+  await page.setViewport(VIEWPORT);
+  page.setDefaultTimeout(10000);
+  const errors = [];
+  page.on('pageerror', err => errors.push(String(err)));
+  const element = async selector => {
+    const handle = await page.waitForSelector(selector);
+    if (!handle) throw new Error(`no element ${selector}`);
+    return handle;
+  };
+  return {
+    errors,
+    goto: url => page.goto(url),
+    reload: () => page.reload(),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
+      (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
+    click: async selector => (await element(selector)).click(),
+    dblclick: async selector => (await element(selector)).click({ count: 2 }),
+    press: key => page.keyboard.press(PUPPETEER_KEYS[key] ?? key),
+    select: (selector, value) => page.select(selector, value),
+    setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),
+    addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),
+    close: () => context.close(),
+  };
+}
+
+// Starts a browser of the kind; env is added to the browser's environment (Firefox's sound
+// server). Resolves with {kind, version, newPage(), close()}.
+export async function launchBrowser(kind, { env = {} } = {}) {
+  if (kind === 'chromium') {
+    const browser = await launchChromium({ autoplay: false });
+    return { kind, version: browser.version(), newPage: () => chromiumPage(browser), close: () => browser.close() };
+  }
+  const executablePath = process.env.FIREFOX || findOnPath(['firefox-esr', 'firefox']);
+  if (!executablePath) throw new Error('firefox-esr not found on PATH (apt-get install -y firefox-esr) or in FIREFOX');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath, headless: true, env: { ...process.env, ...env },
+  });
+  return { kind, version: await browser.version(), newPage: () => firefoxPage(browser), close: () => browser.close() };
+}

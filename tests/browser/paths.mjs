@@ -1,0 +1,270 @@
+// The page's main user paths, written once and run in each browser (paths.test.mjs for Chromium,
+// tests/firefox for Firefox ESR) through the small page interface of drivers.mjs. Each browser
+// opens the page with its own default autoplay policy, as a user's browser would. Where a browser
+// lacks something (a folder picker, MP3 in Media Source Extensions), the case states the page's
+// fallback there instead of skipping.
+import { after, afterEach, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { launchBrowser } from './drivers.mjs';
+import {
+  PLAYLIST, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, sleep, startPlayer, startRecording,
+  stopRecording, writeTaggedTrack,
+} from './harness.mjs';
+
+const TRACKS = {
+  [PLAYLIST[0]]: { freq: 1000, seconds: 20 },
+  [PLAYLIST[1]]: { freq: 2000, seconds: 20 },
+  [PLAYLIST[2]]: { freq: 500, seconds: 1.5 },
+  [PLAYLIST[3]]: { freq: 700, seconds: 1.5 },
+};
+const SKINS = { 'wood-01': 'red', 'brick-01': 'blue' };
+// A small tagged folder, one track with a cover, for the library.
+const FOLDER = [
+  { path: 'Music/Night Trains/01 Departure.mp3', title: 'Departure', artist: 'Zoë Ørsted', album: 'Night Trains', track: '1', freq: 500, seconds: 3, cover: 'red' },
+  { path: 'Music/Night Trains/02 Platform.mp3', title: 'Platform', artist: 'Zoë Ørsted', album: 'Night Trains', track: '2', freq: 600, seconds: 3 },
+  { path: 'Music/loose tune.mp3', freq: 700, seconds: 3 },
+];
+
+
+const audible = (page, what = 'audible playback') =>
+  page.until(() => ctx && ctx.state === 'running' && !audio.paused && audio.currentTime > 0.3, undefined, { what });
+const tallest = bars => bars.reduce((best, b, i) => (b.height > bars[best].height ? i : best), 0);
+const bandOf = f => Math.floor(64 * Math.log(f / 30) / Math.log(16000 / 30));
+
+// Registers the cases for one browser. setUp, where given, runs first and returns the
+// environment the browser needs (Firefox's sound server) and a stop function.
+export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async () => {} }) } = {}) {
+  const h = { pages: [] };
+
+  before(async () => {
+    h.extra = await setUp();
+    h.fixtures = await makeFixtures({ tracks: TRACKS, skins: SKINS });
+    h.player = await startPlayer(h.fixtures, ['--theme', 'nord', '--skin', 'wood-01']);
+    h.browser = await launchBrowser(kind, { env: h.extra.env });
+  });
+
+  afterEach(async () => {
+    const pages = h.pages.splice(0);
+    const errors = pages.flatMap(p => p.errors);
+    await Promise.all(pages.map(p => p.close()));
+    assert.deepEqual(errors, [], 'uncaught page errors');
+  });
+
+  after(async () => {
+    await h.browser?.close();
+    h.player?.stop();
+    h.fixtures?.remove();
+    await h.extra?.stop();
+  });
+
+  const open = async (address = h.player.origin + '/') => {
+    const page = await h.browser.newPage();
+    h.pages.push(page);
+    await page.goto(address);
+    return page;
+  };
+
+  test(`${kind}: the address's theme and skin; the demo held back with its cue, one click makes it sound and the spectrum move`, async () => {
+    const page = await open(h.player.startUrl);
+    await sleep(1500); // nothing evaluated before: a driver's evaluation may count as a gesture
+    const held = await page.evaluate(() => ({
+      theme: document.body.dataset.theme, state: ctx && ctx.state, paused: audio.paused,
+      cue: !document.getElementById('cue').hidden && document.getElementById('cue').textContent,
+    }));
+    assert.equal(held.theme, 'nord');
+    assert.deepEqual([held.state, held.paused], ['suspended', true], 'the default autoplay policy holds the sound back');
+    assert.match(held.cue, /holding the sound back.*click anywhere or press a key/);
+    await page.until(() => document.body.dataset.skin === 'wood-01', undefined, { what: 'the skin photo' });
+    assert.match(await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundImage),
+      /url\(".*\/skins\/wood-01\.jpg"\)$/);
+    await page.click('h1');
+    await audible(page);
+    await page.until(() => document.getElementById('cue').hidden, undefined, { what: 'the cue to go' });
+    const state = await playerState(page);
+    assert.deepEqual([state.playing, state.icon, state.file], [true, '⏸', PLAYLIST[0]]);
+    // The live spectrum: the 1 kHz tone's bar up, and the bars drawn from the sound, not the idle wave.
+    await sleep(300);
+    const bars = await readCanvasBars(page);
+    assert.ok(bars[tallest(bars)].height > 40, `a bar rises: ${bars.map(b => b.height)}`);
+  });
+
+  test(`${kind}: a playlist click plays its item, N the next, → seeks 5 s forward`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(1)');
+    await audible(page);
+    await page.evaluate(() => document.activeElement.blur());
+    await page.press('n');
+    await page.until(f => !audio.paused && audio.currentTime > 0.3 && decodeURIComponent(audio.src).endsWith(f),
+      PLAYLIST[1], { what: 'the next item' });
+    assert.equal((await playerState(page)).on, 1);
+    const before = await page.evaluate(() => audio.currentTime);
+    await page.press('ArrowRight');
+    await page.until(t => audio.currentTime > t + 4, before, { what: 'the seek forward' });
+  });
+
+  test(`${kind}: themes and skins from their menus`, async () => {
+    const page = await open();
+    await page.select('#theme', 'dracula');
+    assert.equal(await page.evaluate(() => document.body.dataset.theme), 'dracula');
+    await page.select('#skin-select', 'brick-01');
+    await page.until(() => document.body.dataset.skin === 'brick-01', undefined, { what: 'the new skin' });
+    assert.match(await page.evaluate(() => getComputedStyle(document.querySelector('main')).backgroundImage),
+      /skins\/brick-01\.jpg"\)$/);
+  });
+
+  test(`${kind}: a chosen file plays, and so does one dropped on the page`, async () => {
+    const file = await makeLocalTone(h.fixtures, 'picked tone.mp3', { freq: 1500, seconds: 5 });
+    const page = await open();
+    await page.setFiles('#file', file);
+    await page.until(() => !audio.paused && audio.currentTime > 0.3 && audio.src.startsWith('blob:'),
+      undefined, { what: 'the chosen file' });
+    assert.match(await page.evaluate(() => document.getElementById('track').textContent), /picked tone/);
+    // Dropped: the program's own track, as the user drags a file from the desktop.
+    await page.evaluate(async name => {
+      const bytes = await (await fetch('/library/' + name)).arrayBuffer();
+      const data = new DataTransfer();
+      data.items.add(new File([bytes], 'dropped tune.mp3', { type: 'audio/mpeg' }));
+      document.querySelector('#sec-eq').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, PLAYLIST[2]);
+    await page.until(() => /dropped tune/.test(document.getElementById('track').textContent) && !audio.paused &&
+      audio.currentTime > 0.2, undefined, { what: 'the dropped file' });
+  });
+
+  test(`${kind}: Choose folder uses the browser's folder picker, or else its folder upload; tags, cover and queue`, async () => {
+    const folder = path.join(h.fixtures.root, 'folder');
+    for (const t of FOLDER) await writeTaggedTrack(folder, t);
+    const page = await open();
+    // What Choose folder opens, recorded instead of a dialog no test can answer.
+    const opened = await page.evaluate(async () => {
+      const seen = [];
+      if (window.showDirectoryPicker) {
+        window.showDirectoryPicker = () => { seen.push('picker'); return Promise.reject(new DOMException('closed', 'AbortError')); };
+      }
+      const click = HTMLInputElement.prototype.click;
+      HTMLInputElement.prototype.click = function () { if (this.id === 'libraryFolderInput') seen.push('folder input'); else click.call(this); };
+      document.getElementById('libraryChoose').click();
+      await new Promise(resolve => setTimeout(resolve, 200));
+      return { seen, picker: typeof window.showDirectoryPicker, directory: document.getElementById('libraryFolderInput').webkitdirectory };
+    });
+    if (kind === 'firefox') {
+      // No folder picker in Firefox: the folder upload input (webkitdirectory) opens instead.
+      assert.deepEqual(opened, { seen: ['folder input'], picker: 'undefined', directory: true });
+    } else {
+      assert.deepEqual(opened, { seen: ['picker'], picker: 'function', directory: true });
+    }
+    // Playwright hands Chromium's folder input the folder. Firefox's WebDriver BiDi fills no
+    // folder input (input.setFiles: "File error: Is directory" for the folder, nothing for its
+    // files), so there the same files go through Add files, as a user picking them would.
+    if (kind === 'firefox') await page.setFiles('#libraryFiles', FOLDER.map(t => path.join(folder, t.path)));
+    else await page.setFiles('#libraryFolderInput', path.join(folder, 'Music'));
+    await page.until(() => {
+      const rows = [...document.querySelectorAll('.lib-row')].map(r => r.textContent);
+      return rows.length === 3 && rows[0] === 'DepartureZoë ØrstedNight Trains0:03' &&
+        rows[1] === 'PlatformZoë ØrstedNight Trains0:03' && rows[2].startsWith('loose tune');
+    }, undefined, { what: 'the rows with their tags', timeout: 10000 });
+    await page.click('.lib-row:nth-child(1)');
+    await page.until(() => !audio.paused && audio.currentTime > 0.2 &&
+      document.getElementById('track').textContent === 'Departure — Zoë Ørsted — Night Trains', undefined, { what: 'Departure' });
+    await page.until(() => document.querySelector('.art').classList.contains('lib-cover') &&
+      getComputedStyle(document.querySelector('.art')).backgroundImage.startsWith('url("blob:'), undefined, { what: 'the cover' });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.press('n');
+    await page.until(() => document.getElementById('track').textContent === 'Platform — Zoë Ørsted — Night Trains' &&
+      !audio.paused, undefined, { what: 'the queue going on' });
+  });
+
+  test(`${kind}: volume at 50% plays 12 dB lower; the seek bar seeks where it is clicked`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(1)');
+    await audible(page);
+    await page.evaluate(() => document.activeElement.blur());
+    const measure = async () => {
+      await sleep(300);
+      await startRecording(page);
+      await sleep(800);
+      const { samples } = await stopRecording(page);
+      return levelDb(samples.subarray(samples.length >> 2));
+    };
+    const full = await measure();
+    for (let i = 0; i < 10; i++) await page.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.getElementById('volume').value), '50');
+    const half = await measure();
+    assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
+    await page.click('#seekBar'); // its middle: half of the 20 s track
+    await page.until(() => Math.abs(trackTime() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
+  });
+
+  test(`${kind}: V steps the visualiser's modes, kept over a reload; bands put a 1 kHz tone in its band`, async () => {
+    const page = await open();
+    await page.press('v');
+    assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'bands');
+    await page.click('.playlist li:nth-child(1)');
+    await audible(page);
+    await page.until(band => {
+      const canvas = document.getElementById('viz');
+      const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const height = i => {
+        const x = Math.floor((i + 0.5) * canvas.width / 64);
+        let y = 0;
+        while (y < canvas.height && px[((canvas.height - 1 - y) * canvas.width + x) * 4 + 3] > 0) y++;
+        return y;
+      };
+      const heights = Array.from({ length: 64 }, (_, i) => height(i));
+      return heights.indexOf(Math.max(...heights)) === band;
+    }, bandOf(1000), { what: 'the 1 kHz band the tallest' });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.press('v');
+    assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'scope');
+    await page.reload();
+    assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'scope');
+  });
+
+  test(`${kind}: a double click shows the visualiser alone in full screen at the screen's pixels; leaving restores it`, async () => {
+    const page = await open();
+    const own = await page.evaluate(() => [document.getElementById('viz').width, document.getElementById('viz').height]);
+    await page.dblclick('#viz');
+    // Firefox sets fullscreenElement before its fullscreenchange arrives, so the size is waited for.
+    await page.until(() => { const c = document.getElementById('viz');
+      return document.fullscreenElement === c && c.width === Math.round(screen.width * devicePixelRatio) &&
+        c.height === Math.round(screen.height * devicePixelRatio); }, undefined, { what: 'full screen at the screen\'s pixels' });
+    assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'bars', 'the double click changed no mode');
+    await page.evaluate(() => document.exitFullscreen());
+    await page.until(([w, h]) => !document.fullscreenElement && document.getElementById('viz').width === w &&
+      document.getElementById('viz').height === h, own, { what: 'back at its own size' });
+  });
+
+  test(`${kind}: gapless where MP3 streams through Media Source Extensions, else said; the next track follows either way`, async t => {
+    const page = await open();
+    const mse = await page.evaluate(() => Boolean(window.MediaSource && MediaSource.isTypeSupported('audio/mpeg')));
+    const button = () => page.evaluate(() => {
+      const b = document.getElementById('gaplessBtn');
+      return { disabled: b.disabled, pressed: b.getAttribute('aria-pressed'), title: b.title };
+    });
+    if (kind === 'firefox') {
+      // Firefox streams no MP3 through Media Source Extensions: the switch says so and stays off.
+      assert.equal(mse, false);
+      assert.deepEqual(await button(), { disabled: true, pressed: 'false',
+        title: 'Gapless playback needs MP3 in Media Source Extensions, which this browser lacks' });
+    } else {
+      assert.equal(mse, true);
+      await page.click('#gaplessBtn');
+      assert.deepEqual(await button(), { disabled: false, pressed: 'true', title: 'Play the tracks of an album on without a gap' });
+    }
+    // Two short items, the first played to its end: the next one sounds after it.
+    await page.click('.playlist li:nth-child(3)');
+    await audible(page, 'the first short item');
+    await startRecording(page);
+    await page.until(() => trackTime() > 0.3 && document.querySelector('.playlist li.on') ===
+      document.querySelectorAll('.playlist li')[3], undefined, { what: 'the next item', timeout: 10000 });
+    await sleep(300);
+    const { samples, rate } = await stopRecording(page);
+    // The longest run of silence in the recording, in milliseconds: the join.
+    let longest = 0, runLength = 0;
+    for (const v of samples) { runLength = Math.abs(v) < 1e-4 ? runLength + 1 : 0; longest = Math.max(longest, runLength); }
+    const gapMs = (1000 * longest) / rate;
+    if (mse) assert.ok(gapMs < 1, `gapless: ${gapMs.toFixed(2)} ms of silence at the join`);
+    else assert.ok(gapMs < 250, `without gapless the next track follows within a quarter second: ${gapMs.toFixed(1)} ms`);
+    t.diagnostic(`${kind}: the join between two items measured ${gapMs.toFixed(1)} ms of silence`);
+  });
+}
