@@ -40,9 +40,6 @@ async function chromiumPage(browser) {
 
 // ---- Firefox ESR (puppeteer-core, WebDriver BiDi) ----
 
-// Puppeteer names a few keys otherwise than the DOM's key values that Playwright takes.
-const PUPPETEER_KEYS = { ' ': 'Space' };
-
 async function firefoxPage(browser) {
   const context = await browser.createBrowserContext(); // its own storage, as a Chromium context
   const page = await context.newPage();
@@ -64,7 +61,7 @@ async function firefoxPage(browser) {
       (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
     click: async selector => (await element(selector)).click(),
     dblclick: async selector => (await element(selector)).click({ count: 2 }),
-    press: key => page.keyboard.press(PUPPETEER_KEYS[key] ?? key),
+    press: key => page.keyboard.press(key),
     select: (selector, value) => page.select(selector, value),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),
     addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),

@@ -394,3 +394,20 @@ export function readCanvasBars(page) {
     });
   });
 }
+
+// The scope's line read back: the first row it covers in every eighth column (a fingerprint of
+// the wave drawn).
+export function readScopeRows(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('viz');
+    const { width: W, height: H } = canvas;
+    const px = canvas.getContext('2d').getImageData(0, 0, W, H).data;
+    const rows = [];
+    for (let x = 0; x < W; x += 8) {
+      let y = 0;
+      while (y < H && px[(y * W + x) * 4 + 3] === 0) y++;
+      rows.push(y);
+    }
+    return rows;
+  });
+}

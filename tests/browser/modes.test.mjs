@@ -2,7 +2,7 @@
 // bars pinned to their bins.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PLAYLIST, makeLocalTone, readCanvasBars, sleep, until, useHarness } from './harness.mjs';
+import { PLAYLIST, makeLocalTone, readCanvasBars, readScopeRows, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: true,
@@ -116,33 +116,17 @@ test('the bands\' transform gives the analyser\'s own levels, bin for bin', asyn
   assert.ok(worst.worstDb < 0.05, `largest difference ${worst.worstDb} dB`);
 });
 
-// The rows the scope's line covers in each column (a fingerprint of the wave drawn).
-function readScope(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('viz');
-    const { width: W, height: H } = canvas;
-    const px = canvas.getContext('2d').getImageData(0, 0, W, H).data;
-    const rows = [];
-    for (let x = 0; x < W; x += 8) {
-      let y = 0;
-      while (y < H && px[(y * W + x) * 4 + 3] === 0) y++;
-      rows.push(y);
-    }
-    return rows;
-  });
-}
-
 test('scope: a steady tone stands still from frame to frame; silence is a flat line', async () => {
   const page = await h.open('/');
   await page.evaluate(() => vizSetMode('scope'));
   await sleep(150); // a frame in the new mode
-  const silent = await readScope(page);
+  const silent = await readScopeRows(page);
   assert.ok(silent.every(y => Math.abs(y - silent[0]) <= 1), `flat: ${silent}`);
   await playItem(page, 0);
   await sleep(300);
-  const first = await readScope(page);
+  const first = await readScopeRows(page);
   await sleep(120);
-  const second = await readScope(page);
+  const second = await readScopeRows(page);
   const spread = Math.max(...first) - Math.min(...first);
   assert.ok(spread > 12, `a wave is drawn (the tone peaks at an eighth of full scale): rows ${Math.min(...first)}–${Math.max(...first)}`);
   const moved = first.filter((y, i) => Math.abs(y - second[i]) > 4).length;

@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import {
-  PLAYLIST, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, sleep, startPlayer, startRecording,
+  PLAYLIST, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, readScopeRows, sleep, startPlayer,
+  startRecording,
   stopRecording, writeTaggedTrack,
 } from './harness.mjs';
 
@@ -88,6 +89,25 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const bars = await readCanvasBars(page);
     assert.ok(bars[tallest(bars)].height > 40, `a bar rises: ${bars.map(b => b.height)}`);
   });
+
+  // Each gesture a user might make once the demo is held back starts it, and none stops it again.
+  const GESTURES = [
+    ['a click on the ⏸ button', page => page.click('#play')],
+    ['a key press', page => page.press('a')],
+    ['Space', page => page.press(' ')],
+  ];
+  for (const [what, act] of GESTURES) {
+    test(`${kind}: after the demo is held back, ${what} makes it sound and the cue go`, async () => {
+      const page = await open(h.player.startUrl);
+      await sleep(1500);
+      await act(page);
+      await audible(page);
+      await page.until(() => document.getElementById('cue').hidden, undefined, { what: 'the cue to go' });
+      await sleep(500);
+      const state = await playerState(page);
+      assert.deepEqual([state.playing, state.icon, state.paused, state.file], [true, '⏸', false, PLAYLIST[0]]);
+    });
+  }
 
   test(`${kind}: a playlist click plays its item, N the next, → seeks 5 s forward`, async () => {
     const page = await open();
@@ -195,7 +215,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => Math.abs(trackTime() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
   });
 
-  test(`${kind}: V steps the visualiser's modes, kept over a reload; bands put a 1 kHz tone in its band`, async () => {
+  test(`${kind}: V steps the visualiser's modes, kept over a reload; bands put a 1 kHz tone in its band, the scope holds it still`, async () => {
     const page = await open();
     await page.press('v');
     assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'bands');
@@ -216,6 +236,14 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.evaluate(() => document.activeElement.blur());
     await page.press('v');
     assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'scope');
+    // The 1 kHz tone stands still: two frames drawn alike.
+    await sleep(300);
+    const first = await readScopeRows(page);
+    await sleep(120);
+    const second = await readScopeRows(page);
+    assert.ok(Math.max(...first) - Math.min(...first) > 12, `a wave is drawn: ${first}`);
+    const moved = first.filter((y, i) => Math.abs(y - second[i]) > 4).length;
+    assert.ok(moved <= first.length / 10, `two frames alike: ${moved} of ${first.length} columns moved`);
     await page.reload();
     assert.equal(await page.evaluate(() => document.getElementById('vizMode').textContent), 'scope');
   });
