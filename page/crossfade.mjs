@@ -31,6 +31,7 @@ const mix = {
   switching: false, // the crossfade itself is starting the next track
   gain: 1,          // the element's loudness gain for the track sounding
   metas: new Map(), // source address → tags, for loudness (the last few)
+  curveEnd: 0,      // when the fade-in's gain curve on the element ends (0: none scheduled)
 };
 
 // ---- Settings and controls ----------------------------------------------------------------------
@@ -160,11 +161,18 @@ function mixReplayGain(replayGain, albumMode) {
   return 10 ** (db / 20);
 }
 
-// Sets the element's gain, over a few milliseconds, unless a crossfade is moving it.
+// Sets the element's gain, over a few milliseconds, unless a crossfade is moving it. Where the
+// fade-in's curve is still under way the change follows its end: no event may be put inside a
+// curve (Firefox throws; Chromium lets it pass).
 function mixSetMain(value) {
   if (!mix.wired || (mix.fade && mix.fade.phase === 'running')) return;
-  const at = ctx.currentTime;
   const param = mix.wired.main.gain;
+  const at = ctx.currentTime;
+  if (mix.curveEnd > at) {
+    param.cancelScheduledValues(mix.curveEnd);
+    param.linearRampToValueAtTime(value, mix.curveEnd + 0.01);
+    return;
+  }
   param.cancelScheduledValues(at);
   param.setValueAtTime(param.value, at);
   param.linearRampToValueAtTime(value, at + 0.01);
@@ -377,6 +385,7 @@ function mixSchedule(f) {
   tailGain.gain.linearRampToValueAtTime(out[0], t0 + handed);
   tailGain.gain.setValueCurveAtTime(out, t0 + handed, Math.max(0.01, length - handed));
   main.gain.cancelScheduledValues(0);
+  mix.curveEnd = 0;
   main.gain.setValueAtTime(main.gain.value, ctx.currentTime);
   main.gain.setValueAtTime(f.gainOut, t0);
   main.gain.linearRampToValueAtTime(0, t0 + handed);
@@ -412,8 +421,13 @@ function mixStartNext(f) {
     curve[0] = 0;
     main.gain.cancelScheduledValues(0);
     main.gain.setValueAtTime(0, ctx.currentTime);
-    if (end - now > 0.02) main.gain.setValueCurveAtTime(curve, now, end - now);
-    else main.gain.setValueAtTime(f.nextGain, now);
+    mix.curveEnd = 0;
+    if (end - now > 0.02) {
+      main.gain.setValueCurveAtTime(curve, now, end - now);
+      mix.curveEnd = end;
+    } else {
+      main.gain.setValueAtTime(f.nextGain, now);
+    }
   };
   audio.addEventListener('playing', begin, { once: true });
 }
@@ -433,6 +447,7 @@ function mixInterrupt() {
   tail.gain.linearRampToValueAtTime(0, now + 0.02);
   try { f.source.stop(now + 0.03); } catch (err) { /* not started */ }
   main.gain.cancelScheduledValues(0);
+  mix.curveEnd = 0;
   main.gain.setValueAtTime(main.gain.value, now);
   main.gain.linearRampToValueAtTime(mix.loudness ? mix.gain : 1, now + 0.02);
 }
