@@ -10,7 +10,9 @@ import { execFile } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { PLAYLIST, levelDb, playerState, sleep, startRecording, stopRecording, until, useHarness } from './harness.mjs';
+import {
+  PLAYLIST, addReplayGain, levelDb, playerState, sleep, startRecording, stopRecording, until, useHarness,
+} from './harness.mjs';
 
 const run = promisify(execFile);
 const RATE = 44100;
@@ -33,14 +35,7 @@ async function writeTrack(dir, name, [freq, seconds, album, gains]) {
   await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=${freq}:duration=${seconds}:sample_rate=${RATE}`,
     '-c:a', 'libmp3lame', '-b:a', '128k', '-ac', '1', '-id3v2_version', '3', '-metadata', `album=${album}`,
     '-metadata', `title=${name}`, file]);
-  if (Object.keys(gains).length) {
-    await run('/usr/bin/python3', ['-c', `import sys, json
-from mutagen.id3 import ID3, TXXX
-tags = ID3(sys.argv[1])
-for desc, value in json.loads(sys.argv[2]).items():
-    tags.add(TXXX(encoding=3, desc=desc, text=[value]))
-tags.save(v2_version=3)`, file, JSON.stringify(gains)]);
-  }
+  if (Object.keys(gains).length) await addReplayGain(file, gains);
 }
 
 // One continuous sine cut in two (not at a frame), both halves of album "Whole": with gapless

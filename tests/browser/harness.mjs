@@ -111,6 +111,20 @@ export async function writeTaggedTrack(root, t) {
   await run('ffmpeg', [...args, '-y', file]);
 }
 
+// Adds ReplayGain frames ({REPLAYGAIN_TRACK_GAIN: '-6.00 dB', …}) to an MP3 as ID3 TXXX frames,
+// written by mutagen.
+export function addReplayGain(file, gains) {
+  return run('/usr/bin/python3', ['-c', `import sys, json
+from mutagen.id3 import ID3, ID3NoHeaderError, TXXX
+try:
+    tags = ID3(sys.argv[1])
+except ID3NoHeaderError:
+    tags = ID3()
+for desc, value in json.loads(sys.argv[2]).items():
+    tags.add(TXXX(encoding=3, desc=desc, text=[value]))
+tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify(gains)]);
+}
+
 // Writes one extra tone outside the served folders (a file the user picks from disk).
 export async function makeLocalTone(fixtures, name, tone) {
   const dir = await writeMedia(path.join(fixtures.root, 'picked'), { [name]: tone }, makeTone);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import {
-  PLAYLIST, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, readScopeRows, sleep, startPlayer,
+  PLAYLIST, addReplayGain, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, readScopeRows, sleep, startPlayer,
   startRecording,
   stopRecording, writeTaggedTrack,
 } from './harness.mjs';
@@ -18,6 +18,8 @@ const TRACKS = {
   [PLAYLIST[1]]: { freq: 2000, seconds: 20 },
   [PLAYLIST[2]]: { freq: 500, seconds: 1.5 },
   [PLAYLIST[3]]: { freq: 700, seconds: 1.5 },
+  [PLAYLIST[4]]: { freq: 1000, seconds: 12 }, // tagged −6 dB (ReplayGain) in the set-up
+  [PLAYLIST[5]]: { freq: 900, seconds: 1.5 }, // every item served: nothing is asked of the remote origin
 };
 const SKINS = { 'wood-01': 'red', 'brick-01': 'blue' };
 // A small tagged folder, one track with a cover, for the library.
@@ -41,6 +43,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   before(async () => {
     h.extra = await setUp();
     h.fixtures = await makeFixtures({ tracks: TRACKS, skins: SKINS });
+    await addReplayGain(path.join(h.fixtures.libraryDir, PLAYLIST[4]),
+      { REPLAYGAIN_TRACK_GAIN: '-6.00 dB', REPLAYGAIN_TRACK_PEAK: '0.125' });
     h.player = await startPlayer(h.fixtures, ['--theme', 'nord', '--skin', 'wood-01']);
     h.browser = await launchBrowser(kind, { env: h.extra.env });
   });
@@ -213,6 +217,60 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
     await page.click('#seekBar'); // its middle: half of the 20 s track
     await page.until(() => Math.abs(trackTime() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
+  });
+
+  test(`${kind}: Even loudness plays a track tagged −6 dB 6 dB lower`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(5)');
+    await audible(page);
+    const heard = async () => {
+      await sleep(400);
+      await startRecording(page);
+      await sleep(600);
+      return levelDb((await stopRecording(page)).samples);
+    };
+    const plain = await heard();
+    await page.click('#loudnessBtn');
+    assert.equal(await page.evaluate(() => document.getElementById('loudnessBtn').getAttribute('aria-pressed')), 'true');
+    const even = await heard();
+    assert.ok(Math.abs(even - plain + 6) < 0.3, `${(even - plain).toFixed(2)} dB`);
+  });
+
+  test(`${kind}: a 4 s crossfade sounds both tracks together over about its length`, async () => {
+    const page = await open();
+    await page.evaluate(() => {
+      const slider = document.getElementById('crossfade');
+      slider.value = '4';
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    assert.equal(await page.evaluate(() => document.getElementById('crossfadeVal').textContent), '4 s');
+    await page.click('.playlist li:nth-child(1)');
+    await audible(page);
+    await page.evaluate(() => seekTo(14.6));
+    await page.until(() => trackTime() > 15.1 && trackTime() < 15.6, undefined, { what: 'before the crossfade' });
+    await startRecording(page);
+    // The next track starts as the fade begins: 4.6 s into it the fade is over.
+    await page.until(f => decodeURIComponent(audio.src).endsWith(f) && trackTime() > 4.6, PLAYLIST[1],
+      { what: 'the second track after the crossfade', timeout: 12000 });
+    const { samples, rate } = await stopRecording(page);
+    // Per 50 ms block (whole periods of both tones): the amplitude of 1 kHz and of 2 kHz.
+    const amplitude = (from, to, freq) => {
+      let s = 0, c = 0;
+      for (let n = from; n < to; n++) {
+        s += samples[n] * Math.sin((2 * Math.PI * freq * n) / rate);
+        c += samples[n] * Math.cos((2 * Math.PI * freq * n) / rate);
+      }
+      return (2 * Math.hypot(s, c)) / (to - from);
+    };
+    const block = rate / 20;
+    const blocks = [];
+    for (let at = 0; at + block <= samples.length; at += block) {
+      blocks.push([amplitude(at, at + block, 1000), amplitude(at, at + block, 2000)]);
+    }
+    const ownA = Math.max(...blocks.map(b => b[0])), ownB = Math.max(...blocks.map(b => b[1]));
+    const both = blocks.filter(([a, b]) => a > 0.1 * ownA && b > 0.1 * ownB).length / 20;
+    assert.ok(ownA > 0.05 && ownB > 0.05, `both tones heard: ${ownA.toFixed(3)}, ${ownB.toFixed(3)}`);
+    assert.ok(both > 0.8 * 4 && both < 4.2, `both audible for ${both.toFixed(2)} s of 4 s`);
   });
 
   test(`${kind}: V steps the visualiser's modes, kept over a reload; bands put a 1 kHz tone in its band, the scope holds it still`, async () => {
