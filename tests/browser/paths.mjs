@@ -70,6 +70,24 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     return page;
   };
 
+  // The tagged folder written once, then brought into a page's library.
+  let written = null;
+  const addFolder = async page => {
+    const folder = path.join(h.fixtures.root, 'folder');
+    written ??= Promise.all(FOLDER.map(t => writeTaggedTrack(folder, t)));
+    await written;
+    // Playwright hands Chromium's folder input the folder. Firefox's WebDriver BiDi fills no
+    // folder input (input.setFiles: "File error: Is directory" for the folder, nothing for its
+    // files), so there the same files go through Add files, as a user picking them would.
+    if (kind === 'firefox') await page.setFiles('#libraryFiles', FOLDER.map(t => path.join(folder, t.path)));
+    else await page.setFiles('#libraryFolderInput', path.join(folder, 'Music'));
+    await page.until(() => {
+      const rows = [...document.querySelectorAll('.lib-row')].map(r => r.textContent);
+      return rows.length === 3 && rows[0] === 'DepartureZoë ØrstedNight Trains0:03' &&
+        rows[1] === 'PlatformZoë ØrstedNight Trains0:03' && rows[2].startsWith('loose tune');
+    }, undefined, { what: 'the rows with their tags', timeout: 10000 });
+  };
+
   test(`${kind}: the address's theme and skin; the demo held back with its cue, one click makes it sound and the spectrum move`, async () => {
     const page = await open(h.player.startUrl);
     await sleep(1500); // nothing evaluated before: a driver's evaluation may count as a gesture
@@ -156,8 +174,6 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   });
 
   test(`${kind}: Choose folder uses the browser's folder picker, or else its folder upload; tags, cover and queue`, async () => {
-    const folder = path.join(h.fixtures.root, 'folder');
-    for (const t of FOLDER) await writeTaggedTrack(folder, t);
     const page = await open();
     // What Choose folder opens, recorded instead of a dialog no test can answer.
     const opened = await page.evaluate(async () => {
@@ -177,16 +193,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     } else {
       assert.deepEqual(opened, { seen: ['picker'], picker: 'function', directory: true });
     }
-    // Playwright hands Chromium's folder input the folder. Firefox's WebDriver BiDi fills no
-    // folder input (input.setFiles: "File error: Is directory" for the folder, nothing for its
-    // files), so there the same files go through Add files, as a user picking them would.
-    if (kind === 'firefox') await page.setFiles('#libraryFiles', FOLDER.map(t => path.join(folder, t.path)));
-    else await page.setFiles('#libraryFolderInput', path.join(folder, 'Music'));
-    await page.until(() => {
-      const rows = [...document.querySelectorAll('.lib-row')].map(r => r.textContent);
-      return rows.length === 3 && rows[0] === 'DepartureZoë ØrstedNight Trains0:03' &&
-        rows[1] === 'PlatformZoë ØrstedNight Trains0:03' && rows[2].startsWith('loose tune');
-    }, undefined, { what: 'the rows with their tags', timeout: 10000 });
+    await addFolder(page);
     await page.click('.lib-row:nth-child(1)');
     await page.until(() => !audio.paused && audio.currentTime > 0.2 &&
       document.getElementById('track').textContent === 'Departure — Zoë Ørsted — Night Trains', undefined, { what: 'Departure' });
@@ -196,6 +203,43 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.press('n');
     await page.until(() => document.getElementById('track').textContent === 'Platform — Zoë Ørsted — Night Trains' &&
       !audio.paused, undefined, { what: 'the queue going on' });
+  });
+
+  test(`${kind}: the library's search folds case and accents; sort by title; shuffle, and repeat one replays`, async () => {
+    const page = await open();
+    await addFolder(page);
+    const titles = () => page.evaluate(() => [...document.querySelectorAll('.lib-row .lib-title')]
+      .sort((a, b) => a.parentElement.id.localeCompare(b.parentElement.id, 'en', { numeric: true })) // by position
+      .map(el => el.textContent));
+    await page.evaluate(() => {
+      const search = document.getElementById('librarySearch');
+      search.value = 'ZOE depart';
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.until(() => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'one match' });
+    assert.deepEqual(await titles(), ['Departure']);
+    await page.evaluate(() => {
+      const search = document.getElementById('librarySearch');
+      search.value = '';
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.select('#librarySort', 'title');
+    await page.until(() => document.querySelectorAll('.lib-row').length === 3, undefined, { what: 'every row back' });
+    assert.deepEqual(await titles(), ['Departure', 'loose tune', 'Platform']);
+    await page.click('#libraryShuffle');
+    assert.equal(await page.evaluate(() => document.getElementById('libraryShuffle').getAttribute('aria-pressed')), 'true');
+    await page.click('#libraryShuffle');
+    // Repeat off → all → one: the 3 s track that plays ends and plays again.
+    await page.click('#libraryRepeat');
+    await page.click('#libraryRepeat');
+    assert.deepEqual(await page.evaluate(() => [libraryRepeat.textContent, libraryRepeat.getAttribute('aria-pressed')]),
+      ['🔁 Repeat: one', 'true']);
+    await page.click('.lib-row:nth-child(1)');
+    await page.until(() => !audio.paused && audio.currentTime > 2, undefined, { what: 'near the end', timeout: 10000 });
+    const track = await page.evaluate(() => document.getElementById('track').textContent);
+    await page.until(() => !audio.paused && audio.currentTime > 0.1 && audio.currentTime < 1.5, undefined,
+      { what: 'the replay', timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.getElementById('track').textContent), track);
   });
 
   test(`${kind}: volume at 50% plays 12 dB lower; the seek bar seeks where it is clicked`, async () => {
