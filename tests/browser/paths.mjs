@@ -145,7 +145,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(t => audio.currentTime > t + 4, before, { what: 'the seek forward' });
   });
 
-  test(`${kind}: themes and skins from their menus`, async () => {
+  test(`${kind}: themes and skins from their menus, the skin kept over a reload`, async () => {
     const page = await open();
     await page.select('#theme', 'dracula');
     assert.equal(await page.evaluate(() => document.body.dataset.theme), 'dracula');
@@ -153,6 +153,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.body.dataset.skin === 'brick-01', undefined, { what: 'the new skin' });
     assert.match(await page.evaluate(() => getComputedStyle(document.querySelector('main')).backgroundImage),
       /skins\/brick-01\.jpg"\)$/);
+    // The skin is kept for the page's path in local storage: a reload keeps it.
+    await page.reload();
+    await page.until(() => document.body.dataset.skin === 'brick-01', undefined, { what: 'the kept skin' });
   });
 
   test(`${kind}: a chosen file plays, and so does one dropped on the page`, async () => {
