@@ -35,7 +35,6 @@ string(REGEX REPLACE "\n$" "" SYNOPSIS "${SYNOPSIS}")
 
 file(READ "${TEMPLATE}" template)
 string(CONFIGURE "${template}" page @ONLY)
-get_filename_component(out_dir "${OUT}" DIRECTORY)
 string(REGEX REPLACE "\\.gz$" "" plain "${OUT}")
 file(WRITE "${plain}" "${page}")
 execute_process(COMMAND "${GZIP}" -9nc "${plain}" OUTPUT_FILE "${OUT}" COMMAND_ERROR_IS_FATAL ANY)

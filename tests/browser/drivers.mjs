@@ -12,13 +12,8 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost']);
 
 const failure = what => err => { throw new Error(`timed out waiting for ${what}: ${err.message.split('\n')[0]}`); };
 
-// ---- Chromium (playwright-core) ----
-
-async function chromiumPage(browser) {
-  const context = await browser.newContext({ viewport: VIEWPORT });
-  context.setDefaultTimeout(10000);
-  await context.route(url => !LOOPBACK_HOSTS.has(url.hostname), route => route.abort());
-  const page = await context.newPage();
+// The calls both drivers spell alike; each driver adds the ones it spells its own way.
+function commonCalls(page, context) {
   const errors = [];
   page.on('pageerror', err => errors.push(String(err)));
   return {
@@ -26,15 +21,27 @@ async function chromiumPage(browser) {
     goto: url => page.goto(url),
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    press: key => page.keyboard.press(key),
+    close: () => context.close(),
+  };
+}
+
+// ---- Chromium (playwright-core) ----
+
+async function chromiumPage(browser) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  context.setDefaultTimeout(10000);
+  await context.route(url => !LOOPBACK_HOSTS.has(url.hostname), route => route.abort());
+  const page = await context.newPage();
+  return {
+    ...commonCalls(page, context),
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(failure(what))).jsonValue(),
     click: selector => page.click(selector),
     dblclick: selector => page.dblclick(selector),
-    press: key => page.keyboard.press(key),
     select: (selector, value) => page.selectOption(selector, value),
     setFiles: (selector, paths) => page.setInputFiles(selector, paths),
     addInitScript: (fn, arg) => page.addInitScript(fn, arg),
-    close: () => context.close(),
   };
 }
 
@@ -45,27 +52,20 @@ async function firefoxPage(browser) {
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
   page.setDefaultTimeout(10000);
-  const errors = [];
-  page.on('pageerror', err => errors.push(String(err)));
   const element = async selector => {
     const handle = await page.waitForSelector(selector);
     if (!handle) throw new Error(`no element ${selector}`);
     return handle;
   };
   return {
-    errors,
-    goto: url => page.goto(url),
-    reload: () => page.reload(),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    ...commonCalls(page, context),
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
     click: async selector => (await element(selector)).click(),
     dblclick: async selector => (await element(selector)).click({ count: 2 }),
-    press: key => page.keyboard.press(key),
     select: (selector, value) => page.select(selector, value),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),
     addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),
-    close: () => context.close(),
   };
 }
 

@@ -91,7 +91,7 @@ for _ in $(seq 100); do [[ -s $work/opened ]] && break; sleep 0.1; done
 expect "menu start opens the page" "http://127.0.0.1:$port/?demo&theme=catppuccin-latte&skin=carbon-03" "$(cat "$work/opened" 2>/dev/null)"
 expect "menu start serves the page" 200 "$(curl -s -o "$work/page.html" -w '%{http_code}' "http://127.0.0.1:$port/")"
 expect "the page served is the player" 1 "$(grep -c '<title>NOVATONE Corvelle' "$work/page.html" 2>/dev/null)"
-pid=$(pgrep -f "^${exec_words[0]} --port $port\$" || pgrep -f "/usr/bin/${exec_words[0]} --port $port\$" || true)
+pid=$(pgrep -f "^${exec_words[0]} --port $port\$" || true) # as timeout started it, by its name on PATH
 streams=$(for fd in 0 1 2; do readlink "/proc/$pid/fd/$fd" || echo closed; done | tr '\n' ' ')
 expect "menu start: standard streams on the null device" "/dev/null /dev/null /dev/null " "$streams"
 [[ -n $pid ]] && kill "$pid"
