@@ -119,7 +119,7 @@ export async function tagParseTrack(read, size, path, { picture = true } = {}) {
   const head = await source(0, TAG_HEAD);
   const kind = tagSniff(head);
   let found;
-  if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0);
+  if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
   else if (kind === 'ogg') found = await tagReadOgg(source, total, head);
   else if (kind) found = { format: kind }; // M4A and WAV: by the file's name only
   else found = await tagReadMpeg(source, total, head, picture);
@@ -646,7 +646,7 @@ export async function tagReadMpeg(source, total, head, wantPicture = true) {
     region = await source(start, start + TAG_FRAME_SEARCH);
   }
   if (tagAscii(region, 0, 4) === 'fLaC') {
-    return tagBehindId3(await tagReadFlac(tagWindow(source, total, region, start), total, start), tag);
+    return tagBehindId3(await tagReadFlac(tagWindow(source, total, region, start), total, start, wantPicture), tag);
   }
   const v1 = start + 128 <= total ? tagId3v1(await tagTail(source, total, start, region)) : null;
   const audio = tagMpegAudio(region, start, total, v1 ? 128 : 0);
@@ -674,6 +674,7 @@ export function tagBehindId3(stream, tag) {
     ...stream,
     fields: tagMerge(stream.fields, tag.fields),
     picture: stream.picture || tag.picture,
+    hasPicture: Boolean(stream.hasPicture || tag.hasPicture),
     tagVersion: stream.tagVersion || tag.tagVersion,
     replayGain: Object.values(stream.replayGain || {}).some(v => v !== null) ? stream.replayGain : tag.replayGain,
   };
@@ -766,7 +767,7 @@ export function tagMpegAudio(region, regionStart, total, trailer) {
 
 // FLAC's metadata blocks after "fLaC" at start: STREAMINFO for the length, VORBIS_COMMENT for
 // the fields, PICTURE for the cover (read last, only the chosen one).
-export async function tagReadFlac(fetch, total, start) {
+export async function tagReadFlac(fetch, total, start, wantPicture = true) {
   const found = { format: 'flac', duration: 0, fields: {}, picture: null, tagVersion: '' };
   const pictures = [];
   for (let at = start + 4, blocks = 0; at + 4 <= total && blocks < 1024; blocks++) {
@@ -788,7 +789,8 @@ export async function tagReadFlac(fetch, total, start) {
     at = body + length;
   }
   const chosen = tagChoosePicture(pictures);
-  const picture = chosen && tagFlacPicture(await fetch(chosen.at, chosen.at + chosen.length));
+  found.hasPicture = Boolean(chosen);
+  const picture = chosen && wantPicture && tagFlacPicture(await fetch(chosen.at, chosen.at + chosen.length));
   found.picture = picture && { mime: picture.mime, data: picture.data.slice() };
   return found;
 }

@@ -11,10 +11,10 @@ import { assertTrackShape, fileReader, makeFixtures } from './fixtures.mjs';
 const fixtures = makeFixtures({ large: true });
 after(() => fixtures.remove());
 
-async function readFixture(file) {
+async function readFixture(file, options) {
   const reader = fileReader(join(fixtures.dir, file));
   try {
-    const track = await tagReadTrack(reader.read, reader.size, file);
+    const track = await tagReadTrack(reader.read, reader.size, file, options);
     return { track, stats: reader.stats, size: reader.size };
   } finally {
     reader.close();
@@ -76,4 +76,18 @@ describe('bounded reads', () => {
     assert.ok(stats.bytes < 1024 * 1024, `${stats.bytes} bytes read`);
     assert.ok(track.duration > 1 && track.duration < 1.1, `${track.duration} s`);
   });
+});
+
+// A library lists files with { picture: false }: the cover is found, not read, in every format.
+describe('covers looked for, not read', () => {
+  for (const file of ['Mutagen/pictures.flac', 'Large/huge-cover.mp3']) {
+    test(file, async () => {
+      const whole = await readFixture(file);
+      const listed = await readFixture(file, { picture: false });
+      assert.equal(listed.track.picture, null);
+      assert.equal(listed.track.hasPicture, whole.track.hasPicture);
+      assert.equal(listed.track.title, whole.track.title);
+      assert.ok(listed.stats.bytes <= whole.stats.bytes, `${listed.stats.bytes} vs ${whole.stats.bytes} bytes`);
+    });
+  }
 });
