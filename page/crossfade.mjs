@@ -122,11 +122,16 @@ function mixWire() {
   for (const key of ['fftSize', 'smoothingTimeConstant', 'minDecibels', 'maxDecibels']) meter[key] = fromElement[key];
   const main = ctx.createGain();
   const tail = ctx.createGain();
-  fromElement.disconnect();
+  fromElement.disconnect(preampNode);
   fromElement.connect(main).connect(meter);
   tail.connect(meter);
   meter.connect(preampNode);
   analyser = meter;
+  // The visualiser's second analyser taps the page's analyser: it moves with it.
+  if (typeof viz !== 'undefined' && viz.big) {
+    fromElement.disconnect(viz.big);
+    meter.connect(viz.big);
+  }
   mix.wired = { main, tail, fromElement, tap: null };
   main.gain.value = mix.loudness ? mix.gain : 1;
   const code = URL.createObjectURL(new Blob([MIX_TAP], { type: 'application/javascript' }));
@@ -379,7 +384,7 @@ function mixSchedule(f) {
   const steps = Math.max(2, Math.ceil(length * 100));
   const out = new Float32Array(steps);
   for (let i = 0; i < steps; i++) out[i] = f.gainOut * Math.cos((Math.PI / 2) * (MIX_HANDOFF / length + (1 - MIX_HANDOFF / length) * i / (steps - 1)));
-  const handed = f.found === false ? 0.03 : MIX_HANDOFF;
+  const handed = f.found ? MIX_HANDOFF : 0.03; // a guessed alignment is handed over more slowly
   tailGain.gain.cancelScheduledValues(0);
   tailGain.gain.setValueAtTime(0, t0);
   tailGain.gain.linearRampToValueAtTime(out[0], t0 + handed);

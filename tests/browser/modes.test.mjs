@@ -74,6 +74,19 @@ test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to i
 });
 }
 
+test('bands keep following the sound once the crossfade puts its gains into the chain', async () => {
+  const page = await h.open('/');
+  await page.evaluate(() => vizSetMode('bands'));
+  await playItem(page, 0);
+  let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
+  assert.equal(tallest(cols), bandOf(1000));
+  await page.locator('#crossfade').fill('4');
+  await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 1500)));
+  cols = await readColumns(page);
+  assert.equal(tallest(cols), bandOf(1000), `tallest band ${tallest(cols)}: ${cols.map(c => c.bar)}`);
+  assert.ok(cols[bandOf(1000)].bar > 20, `the 1 kHz band still up: ${cols[bandOf(1000)].bar}`);
+});
+
 // The page's transform against the browser's own analyser, on the same block of a rendered
 // signal (an offline context stops at a set time so both read the same samples).
 test('the bands\' transform gives the analyser\'s own levels, bin for bin', async () => {
