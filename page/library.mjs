@@ -350,8 +350,13 @@ function libDb() {
           db.createObjectStore(name);
         }
       };
-      request.onsuccess = () => resolve(request.result);
+      request.onsuccess = () => {
+        // A newer version opened in another tab: this one lets go rather than hold it up.
+        request.result.onversionchange = () => request.result.close();
+        resolve(request.result);
+      };
       request.onerror = () => resolve(null);
+      request.onblocked = () => resolve(null); // an older version still open elsewhere: no cache here
     } catch (err) {
       resolve(null); // storage switched off
     }
@@ -726,20 +731,26 @@ async function libPlay(track) {
 
 function libStep(by, ended) {
   if (!lib.queue) return;
-  const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended };
-  const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
-  if (!next) { libStop(); return; }
-  lib.queue = next;
-  const track = lib.byId.get(next.order[next.pos]);
-  if (track && track.file) libStart(track);
-  else libStep(by, false); // gone from the library, or not opened again: the one after it
+  // A track gone from the library, or not opened again, is passed over for the one after it;
+  // once round the queue at most, and not at all where a step goes nowhere (⏮ on the first).
+  for (let tries = lib.queue.order.length, first = true; tries > 0; tries--, first = false) {
+    const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended: ended && first };
+    const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
+    if (!next || (!first && next.pos === lib.queue.pos && next.order === lib.queue.order)) break;
+    lib.queue = next;
+    const track = lib.byId.get(next.order[next.pos]);
+    if (track && track.file) { libStart(track); return; }
+  }
+  libStop();
 }
 
-// The queue has run out: the transport stops on the last track.
+// The queue has run out: the transport stops on the last track (pressed on, it stops sounding).
 function libStop() {
   playing = false;
   showPlaying(false);
   setBlocked(false);
+  mixInterrupt();
+  audio.pause();
 }
 
 function libCredits(track) {

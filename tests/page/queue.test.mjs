@@ -47,7 +47,7 @@ test('sorts: artist (album artist first) → album → disc → track with the u
   assert.deepEqual(ids(libView(TRACKS, '', 'title')), [2, 6, 4, 1, 3, 5]);
   assert.deepEqual(ids(libView(TRACKS, '', 'added')), [1, 2, 3, 4, 5, 6]);
   assert.deepEqual(ids(libView(TRACKS, '', 'bogus')), [4, 3, 6, 2, 1, 5], 'an unknown sort is the default');
-  assert.equal(TRACKS.length, 6, 'the view is a copy: the library keeps its order');
+  assert.deepEqual(ids(TRACKS), [1, 2, 3, 4, 5, 6], 'the view is a copy: the library keeps its order');
 });
 
 test('the queue runs from the row played, and stops, wraps or replays as repeat says', () => {
