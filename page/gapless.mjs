@@ -256,8 +256,8 @@ function gaplessStart(owner) {
   const ms = new MediaSource();
   const url = URL.createObjectURL(ms);
   const stream = { ms, sb: null, url, entries: [], current: null, feeding: false, again: false, planned: false };
+  gapless.stream = stream; // first: what setSource sets off asks which stream plays
   setSource(url);
-  gapless.stream = stream;
   // A track the stream cannot play (a frame the parser refuses): its owner decides what follows.
   stream.onError = () => {
     if (gapless.stream !== stream) return;
@@ -510,7 +510,7 @@ async function gaplessSeek(time) {
   stream.feeding = true; // held while the stream is emptied
   try {
     await gaplessSbIdle(stream.sb);
-    stream.sb.abort();
+    if (stream.ms.readyState === 'open') stream.sb.abort(); // an ended stream throws; remove reopens it
     stream.sb.remove(0, Infinity);
     await gaplessSbIdle(stream.sb);
   } finally {

@@ -2,7 +2,7 @@
 // shows how much of the track has arrived, and seeks where it is clicked, dropped or moved with
 // the keys, through seekTo, which also seeks in served tracks (sent without byte ranges).
 
-const seekHold = { dragging: false }; // the user holds the bar: playback does not move it
+const seekHold = { dragging: false, from: '' }; // the user holds the bar: playback does not move it
 
 function seekBarBuild() {
   const wrap = document.createElement('div');
@@ -11,7 +11,10 @@ function seekBarBuild() {
     '<span id="seekTime">00:00 / 00:00</span>';
   $('#viz').before(wrap);
   const bar = $('#seekBar');
-  bar.addEventListener('pointerdown', () => { seekHold.dragging = true; });
+  bar.addEventListener('pointerdown', () => { seekHold.dragging = true; seekHold.from = bar.value; });
+  // A press that moved nothing sends no change: let go, the bar follows playback again.
+  document.addEventListener('pointerup', () => { if (bar.value === seekHold.from) seekHold.dragging = false; });
+  document.addEventListener('pointercancel', () => { seekHold.dragging = false; });
   bar.addEventListener('input', () => seekBarShow(Number(bar.value)));
   bar.addEventListener('change', () => {
     seekHold.dragging = false;
