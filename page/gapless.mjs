@@ -122,14 +122,14 @@ function gaplessTrim(meta, coded) {
   const fits = (skip, samples) => samples > 0 && (!coded || skip + samples <= coded);
   if (meta.encoderDelay > 0 && coded) {
     const samples = coded - meta.encoderDelay - meta.encoderPadding;
-    if (fits(meta.encoderDelay, samples)) return { skip: meta.encoderDelay, samples, trimmed: 'lame' };
+    if (fits(meta.encoderDelay, samples)) return { skip: meta.encoderDelay, samples };
   }
   const itunes = meta.iTunSMPB;
   if (itunes) {
     const skip = Math.max(0, itunes.delay - GAPLESS_DECODER_DELAY);
-    if (fits(skip, itunes.samples)) return { skip, samples: itunes.samples, trimmed: 'itunes' };
+    if (fits(skip, itunes.samples)) return { skip, samples: itunes.samples };
   }
-  return { skip: 0, samples: null, trimmed: '' };
+  return { skip: 0, samples: null };
 }
 
 // The byte offset of each audio frame, indexed as far as asked: at(k) resolves with frame k's
@@ -206,7 +206,6 @@ function gaplessItemOwner(item) {
     source: async () => gaplessBytesSource(await gaplessFetch(item.dataset.src)),
     show: () => playTrack(item, true),
     start: () => playTrack(item),
-    album: null, // read with the file
     next() { // the item after this one; the playlist stops at its end
       if (audio.loop) return gaplessItemOwner(item);
       const items = $$('.playlist li');
@@ -225,12 +224,9 @@ function gaplessLibOwner(track, queue = null) {
   return {
     key: 'lib:' + track.id,
     path: track.path,
-    track,
-    queue,
     source: async () => gaplessFileSource(track.file),
     show() { LIB_QUEUE.joined(track, queue); },
     start() { LIB_QUEUE.play(track, queue); },
-    album: track.album || '',
     // The track the queue plays after this one: from the queue as it stands while this one is
     // sounding (live), else from the queue it was planned with.
     next(live) {
