@@ -116,26 +116,12 @@ function libSkip(path, reason) {
 
 // ---- Tracks and their tags ----
 
-function libFolderOf(path) {
-  const parts = path.split('/');
-  return parts.length > 1 ? parts[parts.length - 2] : '';
-}
-
-function libNameOf(path) {
-  const name = path.split('/').pop();
-  const dot = name.lastIndexOf('.');
-  return dot > 0 ? name.slice(0, dot) : name;
-}
-
-// The fields a track shows before its tags are read: its file name and folder.
-function libFallbackFields(path) {
-  return { title: libNameOf(path), artist: '', albumArtist: '', album: libFolderOf(path), genre: '', track: 0,
-    trackTotal: 0, disc: 0, discTotal: 0, year: 0, duration: 0, hasPicture: false };
-}
+// What a row shows and the tag cache keeps of a track.
+const LIB_FIELDS = ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc', 'discTotal',
+  'year', 'duration', 'hasPicture'];
 
 function libSetFields(track, fields) {
-  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
-    'discTotal', 'year', 'duration', 'hasPicture']) track[name] = fields[name];
+  for (const name of LIB_FIELDS) track[name] = fields[name];
   track.keys = libKeys(track);
 }
 
@@ -143,7 +129,7 @@ function libSetFields(track, fields) {
 function libNewTrack(path, file, record) {
   const track = { id: lib.nextId++, path, file, size: 0, modified: 0, added: lib.tracks.length,
     state: record ? 'cached' : 'listed', cached: record || null, problem: '' };
-  libSetFields(track, record || libFallbackFields(path));
+  libSetFields(track, record || tagTrack({}, path)); // untagged: its file name and folder
   lib.tracks.push(track);
   lib.byId.set(track.id, track);
   lib.byPath.set(path, track);
@@ -429,8 +415,7 @@ async function libCacheLookUp(paths) {
 // Tags read are written in batches: a moment after the last read, or once many wait.
 function libCachePut(track) {
   const record = { size: track.size, modified: track.modified };
-  for (const name of ['title', 'artist', 'albumArtist', 'album', 'genre', 'track', 'trackTotal', 'disc',
-    'discTotal', 'year', 'duration', 'hasPicture']) record[name] = track[name];
+  for (const name of LIB_FIELDS) record[name] = track[name];
   lib.saving.set(track.path, record);
   clearTimeout(lib.saveTimer);
   lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
