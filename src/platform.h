@@ -24,17 +24,19 @@ void keep_standard_streams();
 // Starts the socket layer and makes a send to a closed peer an error, not a fatal signal.
 void net_start();
 
-// A listener on 127.0.0.1:port. On failure prints "<what>: <system error>" to standard error
-// (the perror form) and returns INVALID_SOCK.
+// A listener on 127.0.0.1:port that never blocks: net_accept returns at once. On failure prints
+// "<what>: <system error>" to standard error (the perror form) and returns INVALID_SOCK.
 socket_t net_listen(std::uint16_t port, int backlog, const char *what);
 
-// Waits for the next connection; INVALID_SOCK when the accept failed. Of the threads waiting on
-// one listener, the one that became idle last takes the next connection (on Linux and macOS),
-// so a connection is served by a thread whose caches are still warm.
+// The next connection waiting on the listener, or INVALID_SOCK when none is waiting or the accept
+// failed. The connection itself blocks in its sends and receives.
 socket_t net_accept(socket_t listener);
 
-// A receive that waits longer than this many milliseconds fails.
-void net_set_receive_timeout(socket_t conn, int milliseconds);
+// Waits at most timeout_ms (-1: without a limit) until one of socks can be read from without
+// blocking: data, the peer's close or an error. readable[i] is then 1 for each such socket and
+// 0 for the others. False when the wait itself failed.
+bool net_wait_readable(const std::vector<socket_t> &socks, std::vector<unsigned char> &readable,
+                       int timeout_ms);
 
 // One receive of at most len bytes; interrupted calls are retried. <= 0 on failure or close.
 long net_recv(socket_t conn, char *data, std::size_t len);
@@ -42,10 +44,23 @@ long net_recv(socket_t conn, char *data, std::size_t len);
 // One send of at most len bytes; interrupted calls are retried. <= 0 on failure.
 long net_send(socket_t conn, const char *data, std::size_t len);
 
-// Closes without destroying an answer still on its way: stops sending, then takes and drops what
-// the peer still sends until it closes, stays silent for quiet_ms, or limit_ms have passed. A
-// close with unread bytes would reset the connection and discard what is not yet delivered.
-void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms);
+// Ends sending: what was written still goes out, followed by the end of the stream.
+void net_shutdown_send(socket_t conn);
+
+// Of what was written, the bytes the peer has not yet acknowledged, the end of the stream counted
+// as one once sending is shut: 0 when the peer has received everything. -1 where the system
+// cannot tell.
+long long net_unsent(socket_t conn);
+
+// Releases the socket. Unread bytes in it, or bytes arriving after, make the system reset the
+// connection, which can destroy what the peer has not yet received: see net_unsent.
+void net_close(socket_t conn);
+
+// A socket to wake a thread waiting in net_wait_readable: net_wake makes it readable, and
+// net_drain_wakes takes what the wakes left. INVALID_SOCK on failure.
+socket_t net_wake_socket();
+void net_wake(socket_t wake);
+void net_drain_wakes(socket_t wake);
 
 // One send of first then second as a single write, so a header and an in-memory body leave
 // together; interrupted calls are retried. The count of bytes sent, <= 0 on failure.

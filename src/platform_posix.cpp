@@ -4,25 +4,22 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #ifdef __linux__
+#include <linux/sockios.h>
 #include <sys/sendfile.h>
 #endif
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,6 +90,7 @@ socket_t net_listen(std::uint16_t port, int backlog, const char *what) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     // The browser we start must not inherit the listener and keep the port after we end.
     fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
@@ -106,73 +104,39 @@ socket_t net_listen(std::uint16_t port, int backlog, const char *what) {
     return fd;
 }
 
-namespace {
-
-// Threads waiting in accept are woken first come, first served, so each connection would land
-// on the thread idle longest, its stack and the CPU caches it ran with cold: half as much CPU
-// again per request for the page (92 against 62 us, measured with the benchmark's client).
-// Instead one thread per listener waits in accept and the others queue behind it, last come
-// first: when it takes a connection it hands the wait to the thread idle the shortest time.
-struct Waiter {
-    std::condition_variable turn;
-    bool handed = false;
-};
-
-struct AcceptTurns {
-    bool taken = false;            // a thread is waiting in accept
-    std::vector<Waiter *> waiting; // the others, the last to come at the back
-};
-
-std::mutex turns_lock;
-std::map<socket_t, AcceptTurns> turns_of; // by listener
-
-void wait_for_turn(socket_t listener, Waiter &self) {
-    std::unique_lock<std::mutex> lock(turns_lock);
-    AcceptTurns &turns = turns_of[listener];
-    if (turns.taken) {
-        turns.waiting.push_back(&self);
-        self.turn.wait(lock, [&self] { return self.handed; });
-        self.handed = false;
-    }
-    turns.taken = true;
-}
-
-void hand_on_turn(socket_t listener) {
-    Waiter *next = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(turns_lock);
-        AcceptTurns &turns = turns_of[listener];
-        turns.taken = !turns.waiting.empty();
-        if (turns.taken) {
-            next = turns.waiting.back();
-            turns.waiting.pop_back();
-            next->handed = true;
-        }
-    }
-    // Woken after the lock is free, so it does not wake only to wait for the lock.
-    if (next != nullptr) {
-        next->turn.notify_one();
-    }
-}
-
-} // namespace
-
 socket_t net_accept(socket_t listener) {
-    static thread_local Waiter self;
-    wait_for_turn(listener, self);
     const int fd = accept(listener, nullptr, nullptr);
-    hand_on_turn(listener);
-    if (fd >= 0) {
-        no_sigpipe_on(fd);
+    if (fd < 0) {
+        return INVALID_SOCK;
     }
-    return fd < 0 ? INVALID_SOCK : fd;
+    // BSD systems hand the listener's non-blocking mode on to the connection.
+    const int flags = fcntl(fd, F_GETFL);
+    if ((flags & O_NONBLOCK) != 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    no_sigpipe_on(fd);
+    return fd;
 }
 
-void net_set_receive_timeout(socket_t conn, int milliseconds) {
-    timeval limit{};
-    limit.tv_sec = milliseconds / 1000;
-    limit.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
-    setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+bool net_wait_readable(const std::vector<socket_t> &socks, std::vector<unsigned char> &readable,
+                       int timeout_ms) {
+    static thread_local std::vector<pollfd> polled;
+    polled.clear();
+    for (const socket_t sock : socks) {
+        polled.push_back({sock, POLLIN, 0});
+    }
+    int ready = 0;
+    do {
+        ready = poll(polled.data(), polled.size(), timeout_ms);
+    } while (ready < 0 && errno == EINTR);
+    readable.assign(socks.size(), 0);
+    if (ready < 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        readable[i] = polled[i].revents != 0 ? 1 : 0;
+    }
+    return true;
 }
 
 long net_recv(socket_t conn, char *data, std::size_t len) {
@@ -191,20 +155,61 @@ long net_send(socket_t conn, const char *data, std::size_t len) {
     return static_cast<long>(sent);
 }
 
-void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
+void net_shutdown_send(socket_t conn) {
     shutdown(conn, SHUT_WR);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    char scratch[4096];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd readable{conn, POLLIN, 0};
-        const int wait_ms = static_cast<int>(std::min<long long>(quiet_ms, left.count()));
-        if (wait_ms <= 0 || poll(&readable, 1, wait_ms) <= 0 || recv(conn, scratch, sizeof scratch, 0) <= 0) {
-            break;
-        }
-    }
+}
+
+long long net_unsent(socket_t conn) {
+#if defined(SIOCOUTQ)
+    // Linux: the bytes written and not yet acknowledged, the end of the stream included.
+    int unacknowledged = 0;
+    return ioctl(conn, SIOCOUTQ, &unacknowledged) == 0 ? unacknowledged : -1;
+#elif defined(SO_NWRITE)
+    // macOS: the bytes still in the send buffer, which keeps them until they are acknowledged.
+    int unacknowledged = 0;
+    socklen_t len = sizeof unacknowledged;
+    return getsockopt(conn, SOL_SOCKET, SO_NWRITE, &unacknowledged, &len) == 0 ? unacknowledged : -1;
+#else
+    (void)conn;
+    return -1;
+#endif
+}
+
+void net_close(socket_t conn) {
     close(conn);
+}
+
+socket_t net_wake_socket() {
+    // A datagram socket sending to itself on loopback, the same kind of wake on every platform.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        return INVALID_SOCK;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0) {
+        close(fd);
+        return INVALID_SOCK;
+    }
+    return fd;
+}
+
+void net_wake(socket_t wake) {
+    const char byte = 1;
+    // A full queue already wakes the waiter: a failed send loses nothing.
+    (void)send(wake, &byte, 1, MSG_NOSIGNAL);
+}
+
+void net_drain_wakes(socket_t wake) {
+    char bytes[64];
+    while (recv(wake, bytes, sizeof bytes, 0) > 0) {
+    }
 }
 
 long net_send_pair(socket_t conn, const char *first, std::size_t first_len, const char *second,

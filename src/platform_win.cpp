@@ -1,11 +1,23 @@
 // Windows side of the platform layer: Windows Sockets 2, the C runtime's files, and the command
 // interpreter's "start" for the default browser.
+
+// The connection-state query (SIO_TCP_INFO) is declared for Windows 10 1703 and later; older
+// systems refuse it at run time.
+#ifndef NTDDI_VERSION
+#define NTDDI_VERSION 0x0A000003 // NTDDI_WIN10_RS2
+#endif
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00
+#endif
+
 #include "platform.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 // winsock2.h first: windows.h would otherwise pull in the old winsock.h.
 #include <windows.h>
+// After both: it uses their types.
+#include <mstcpip.h>
 
 #include <process.h>
 #include <sys/stat.h>
@@ -14,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +46,11 @@ void report_socket_error(const char *what) {
 
 SOCKET as_socket(socket_t s) {
     return static_cast<SOCKET>(s);
+}
+
+void set_blocking(SOCKET s, bool blocking) {
+    u_long non_blocking = blocking ? 0 : 1;
+    ioctlsocket(s, FIONBIO, &non_blocking);
 }
 
 int clamp_len(std::size_t len) {
@@ -61,6 +79,7 @@ socket_t net_listen(std::uint16_t port, int backlog, const char *what) {
     setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&one), sizeof one);
     // The browser we start must not inherit the listener and keep the port after we end.
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    set_blocking(s, false);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -74,13 +93,30 @@ socket_t net_listen(std::uint16_t port, int backlog, const char *what) {
 
 socket_t net_accept(socket_t listener) {
     const SOCKET s = accept(as_socket(listener), nullptr, nullptr);
-    return s == INVALID_SOCKET ? INVALID_SOCK : static_cast<socket_t>(s);
+    if (s == INVALID_SOCKET) {
+        return INVALID_SOCK;
+    }
+    // An accepted socket takes the listener's non-blocking mode.
+    set_blocking(s, true);
+    return static_cast<socket_t>(s);
 }
 
-void net_set_receive_timeout(socket_t conn, int milliseconds) {
-    const DWORD limit = static_cast<DWORD>(milliseconds);
-    setsockopt(as_socket(conn), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&limit),
-               sizeof limit);
+bool net_wait_readable(const std::vector<socket_t> &socks, std::vector<unsigned char> &readable,
+                       int timeout_ms) {
+    static thread_local std::vector<WSAPOLLFD> polled;
+    polled.clear();
+    for (const socket_t sock : socks) {
+        polled.push_back({as_socket(sock), POLLRDNORM, 0});
+    }
+    const int ready = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), timeout_ms);
+    readable.assign(socks.size(), 0);
+    if (ready == SOCKET_ERROR) {
+        return false;
+    }
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        readable[i] = polled[i].revents != 0 ? 1 : 0;
+    }
+    return true;
 }
 
 long net_recv(socket_t conn, char *data, std::size_t len) {
@@ -99,25 +135,63 @@ long net_send(socket_t conn, const char *data, std::size_t len) {
     return sent;
 }
 
-void net_close_gracefully(socket_t conn, int quiet_ms, int limit_ms) {
-    const SOCKET s = as_socket(conn);
-    shutdown(s, SD_SEND);
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit_ms);
-    char scratch[4096];
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const ULONGLONG left = now < deadline ? deadline - now : 0;
-        const long wait_ms = static_cast<long>(left < static_cast<ULONGLONG>(quiet_ms) ? left : quiet_ms);
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(s, &readable);
-        timeval wait{wait_ms / 1000, (wait_ms % 1000) * 1000};
-        if (wait_ms <= 0 || select(0, &readable, nullptr, nullptr, &wait) <= 0 ||
-            recv(s, scratch, sizeof scratch, 0) <= 0) {
-            break;
-        }
+void net_shutdown_send(socket_t conn) {
+    shutdown(as_socket(conn), SD_SEND);
+}
+
+long long net_unsent(socket_t conn) {
+    // The connection's state tells when the end of the stream has been acknowledged, and with it
+    // every byte before it; until then the bytes in flight, or 1 for the end itself. Older
+    // systems (and Wine) do not answer this query: -1.
+    DWORD version = 0;
+    TCP_INFO_v0 info{};
+    DWORD len = 0;
+    if (WSAIoctl(as_socket(conn), SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &len, nullptr,
+                 nullptr) != 0) {
+        return -1;
     }
-    closesocket(s);
+    if (info.State == TCPSTATE_FIN_WAIT_2 || info.State == TCPSTATE_TIME_WAIT ||
+        info.State == TCPSTATE_CLOSED) {
+        return 0;
+    }
+    return info.BytesInFlight > 0 ? static_cast<long long>(info.BytesInFlight) : 1;
+}
+
+void net_close(socket_t conn) {
+    closesocket(as_socket(conn));
+}
+
+socket_t net_wake_socket() {
+    // A datagram socket sending to itself on loopback: WSAPoll waits on sockets only.
+    const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s == INVALID_SOCKET) {
+        return INVALID_SOCK;
+    }
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    set_blocking(s, false);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    if (bind(s, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len) != 0 ||
+        connect(s, reinterpret_cast<const sockaddr *>(&addr), len) != 0) {
+        closesocket(s);
+        return INVALID_SOCK;
+    }
+    return static_cast<socket_t>(s);
+}
+
+void net_wake(socket_t wake) {
+    const char byte = 1;
+    // A full queue already wakes the waiter: a failed send loses nothing.
+    (void)send(as_socket(wake), &byte, 1, 0);
+}
+
+void net_drain_wakes(socket_t wake) {
+    char bytes[64];
+    while (recv(as_socket(wake), bytes, sizeof bytes, 0) > 0) {
+    }
 }
 
 long net_send_pair(socket_t conn, const char *first, std::size_t first_len, const char *second,

@@ -3,10 +3,13 @@
 #include "assets.h"
 #include "embedded.h"
 #include "host.h"
+#include "ready_queue.h"
 #include "response.h"
+#include "watcher.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -19,13 +22,11 @@ bool starts(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-[[noreturn]] void accept_loop(socket_t listener, std::uint16_t port) {
+[[noreturn]] void serve_ready(ReadyQueue &ready, ConnectionWatcher &watcher, std::uint16_t port) {
     for (;;) {
-        const socket_t conn = net_accept(listener);
-        if (conn == INVALID_SOCK) {
-            continue;
-        }
+        const socket_t conn = ready.take();
         handle_request(conn, port);
+        watcher.close_when_delivered(conn);
     }
 }
 
@@ -51,18 +52,18 @@ void answer_request(socket_t conn, const char *request, std::uint16_t port) {
 
 void handle_request(socket_t conn, std::uint16_t port) {
     char request[REQUEST_SIZE] = {};
-    net_set_receive_timeout(conn, IDLE_LIMIT_MS);
-    // Only the first piece is read; a silent or failed connection counts as an empty request.
+    // Only the first piece is read; a closed or failed connection counts as an empty request.
     net_recv(conn, request, REQUEST_SIZE - 1);
     answer_request(conn, request, port);
-    net_close_gracefully(conn, DRAIN_QUIET_MS, DRAIN_LIMIT_MS);
 }
 
 void serve_forever(socket_t listener, std::uint16_t port) {
+    ReadyQueue ready;
+    ConnectionWatcher watcher(listener, ready);
     std::vector<std::thread> pool;
-    pool.reserve(SERVING_THREADS - 1);
-    for (int i = 1; i < SERVING_THREADS; ++i) {
-        pool.emplace_back(accept_loop, listener, port);
+    pool.reserve(SERVING_THREADS);
+    for (int i = 0; i < SERVING_THREADS; ++i) {
+        pool.emplace_back(serve_ready, std::ref(ready), std::ref(watcher), port);
     }
-    accept_loop(listener, port);
+    watcher.run();
 }

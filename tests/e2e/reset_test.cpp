@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace e2e;
 
@@ -50,11 +51,16 @@ std::vector<Delivery> deliveries() {
                            {request_line(target) + six_kilobytes_of_headers()},
                            0,
                            small});
-            out.push_back({what + "HeaderLinesAfterAPause" + via,
-                           target,
-                           {request_line(target), "Host: 127.0.0.1\r\nAccept: */*\r\n\r\n"},
-                           150,
-                           small});
+            // The rest of the request after the whole answer has been written: read and dropped
+            // until the client has the answer, whose end would otherwise be lost to the reset.
+            for (const auto &[pause, when] :
+                 {std::pair{150, "APause"}, std::pair{300, "300ms"}, std::pair{1000, "ASecond"}}) {
+                out.push_back({what + "HeaderLinesAfter" + when + via,
+                               target,
+                               {request_line(target), "Host: 127.0.0.1\r\nAccept: */*\r\n\r\n"},
+                               pause,
+                               small});
+            }
         }
     }
     return out;

@@ -1,7 +1,6 @@
 // Load and soak: long runs of requests over every route and of aborted downloads leave no file
-// descriptor, thread or memory behind; wrk's 64 connections are all answered; idle connections
-// beyond the pool do not shut the page out. Short by default; CORVELLE_SOAK=full runs the long
-// counts (see README "Under faults").
+// descriptor, thread or memory behind; wrk's 64 connections are all answered. Short by default;
+// CORVELLE_SOAK=full runs the long counts (see README "Under faults").
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int SERVING_THREADS = 32;
-constexpr double IDLE_LIMIT_S = 2.0;
 constexpr std::size_t TRACK_SIZE = 4 * 1024 * 1024;
 
 bool full_run() {
@@ -224,22 +222,6 @@ TEST_F(Soak, WrkWithSixtyFourConnectionsGetsEveryAnswer) {
     EXPECT_LE(report.read_errors, report.requests) << report.text;
     EXPECT_EQ(get(port(), "/"), page_answer());
     std::printf("%s", report.text.c_str());
-}
-
-TEST_F(Soak, IdleConnectionsBeyondThePoolDoNotShutThePageOut) {
-    std::vector<int> idle;
-    for (int i = 0; i < SERVING_THREADS + 8; ++i) {
-        idle.push_back(connect_to(port()));
-    }
-    const auto start = Clock::now();
-    const std::string answer = get(port(), "/");
-    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const int fd : idle) {
-        close(fd);
-    }
-    EXPECT_EQ(answer, page_answer());
-    // Every thread is held by an idle connection until the idle limit; then the page is next.
-    EXPECT_LT(waited, IDLE_LIMIT_S + 1.0);
 }
 
 } // namespace
