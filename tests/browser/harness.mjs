@@ -193,6 +193,14 @@ export function launchChromium({ autoplay = false, resolverRules, extraArgs = []
   return chromium.launch({ executablePath, headless: true, args });
 }
 
+// Chromium with a profile of its own in userDataDir that outlives this browser, as a returning
+// user's does: what it learned of the page (which connections to open ahead) carries over.
+export function launchChromiumProfile(userDataDir, { viewport = { width: 1280, height: 900 } } = {}) {
+  const executablePath = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
+  if (!executablePath) throw new Error('chromium not found on PATH (apt-get install -y chromium) or in CHROMIUM');
+  return chromium.launchPersistentContext(userDataDir, { executablePath, headless: true, args: CHROMIUM_FLAGS, viewport });
+}
+
 // The remote origin the page was built with, read from the served page itself.
 async function readRemoteOrigin(origin) {
   const html = await (await fetch(origin + '/')).text();

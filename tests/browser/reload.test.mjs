@@ -1,0 +1,69 @@
+// A returning user's browser: Chromium with a profile that has seen the page opens connections
+// to the program ahead of need and keeps them unused for seconds. Reloads after waits of 1 to
+// 10 s must load the whole page every time, its skin from the program, and no request may be
+// answered with what another asked for.
+import { test, after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { PLAYLIST, launchChromiumProfile, sleep, until, useHarness } from './harness.mjs';
+
+const h = useHarness({ tracks: { [PLAYLIST[0]]: { freq: 440, seconds: 4 } }, skins: { 'wood-01': '#a05020' } });
+const WAITS_S = [1, 3, 6, 10];
+const TYPES = [['/skins/', 'image/jpeg'], ['/library/', 'audio/mpeg'], ['/', 'text/html; charset=utf-8']];
+
+let profileDir;
+let context;
+before(async () => {
+  profileDir = mkdtempSync(path.join(os.tmpdir(), 'corvelle-profile-'));
+  context = await launchChromiumProfile(profileDir);
+  context.setDefaultTimeout(15000);
+});
+after(async () => {
+  await context?.close();
+  rmSync(profileDir, { recursive: true, force: true });
+});
+
+// What a whole load shows: the skin layer's script ran and applied the skin from the program's
+// photo, and the main script built the library section.
+const whole = () => ({
+  skin: document.body.dataset.skin ?? null,
+  skinScript: !!document.getElementById('mp3-skin-js'),
+  library: !!document.getElementById('sec-library'),
+  picker: !!document.getElementById('skin-select'),
+});
+
+test('reloads after 1 to 10 s load the whole page each time, with its skin and track from the program', async () => {
+  const page = context.pages()[0] ?? await context.newPage();
+  const answers = [];
+  const failures = [];
+  page.on('response', r => answers.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] }));
+  page.on('requestfailed', r => failures.push(`${r.url()}: ${r.failure()?.errorText}`));
+  page.on('pageerror', err => failures.push(String(err)));
+
+  await page.goto(h.player.origin + '/?skin=wood-01');
+  await until(page, () => document.body.dataset.skin === 'wood-01', undefined, { what: 'the first load' });
+  for (const wait of WAITS_S) {
+    await sleep(wait * 1000);
+    answers.length = 0;
+    await page.reload({ timeout: 10000 }).catch(err => failures.push('reload: ' + err.message.split('\n')[0]));
+    await until(page, () => document.body.dataset.skin === 'wood-01', undefined, { timeout: 5000, what: `the skin after ${wait} s` })
+      .catch(() => {});
+    // A track asked for after the page has sat a while, as a click on the playlist would.
+    const track = await page.evaluate(async file => {
+      const r = await fetch('/library/' + file);
+      return { status: r.status, type: r.headers.get('content-type'), bytes: (await r.arrayBuffer()).byteLength };
+    }, PLAYLIST[0]).catch(err => ({ error: String(err) }));
+    const at = `reload after ${wait} s: ${JSON.stringify({ failures, answers })}`;
+    assert.deepEqual(await page.evaluate(whole), { skin: 'wood-01', skinScript: true, library: true, picker: true }, at);
+    assert.equal(track.type, 'audio/mpeg', at + ' track ' + JSON.stringify(track));
+    const skin = answers.find(a => new URL(a.url).pathname === '/skins/wood-01.jpg');
+    assert.deepEqual([skin?.status, new URL(skin?.url ?? 'http://x').origin], [200, h.player.origin], at);
+    for (const a of answers.filter(a => new URL(a.url).origin === h.player.origin)) {
+      const [, type] = TYPES.find(([prefix]) => new URL(a.url).pathname.startsWith(prefix));
+      assert.equal(a.type, type, `${a.url} answered as ${a.type}; ${at}`);
+    }
+    assert.deepEqual(failures, [], at);
+  }
+});
