@@ -256,6 +256,37 @@ describe('with the switch on, the transport follows the track sounding', () => {
     assert.ok(Math.abs(await page.evaluate(() => trackDuration()) - 75) < 0.05, 'the length as the header says');
   });
 
+  test('what has been played is let go from the stream: a while behind is kept, nothing older', async () => {
+    const page = await open({ gaplessOn: true });
+    const long = path.join(h.fixtures.root, 'pairs', 'two minutes.mp3');
+    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=523:duration=120:sample_rate=44100',
+      '-c:a', 'libmp3lame', '-b:a', '96k', long]);
+    await page.setInputFiles('#libraryFiles', long);
+    await until(page, () => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+    await page.locator('.lib-row').click();
+    await until(page, () => gaplessActive() && !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
+    // Played fast, so a hundred seconds go by in a few; the longest stretch held behind the
+    // position is noted all along.
+    const worst = await page.evaluate(() => new Promise(resolve => {
+      audio.playbackRate = 8;
+      let most = 0;
+      const timer = setInterval(() => {
+        const ranges = gapless.stream.sb.buffered;
+        if (ranges.length) most = Math.max(most, audio.currentTime - ranges.start(0));
+        if (audio.currentTime > 100 || audio.ended) { clearInterval(timer); resolve({ most, at: audio.currentTime }); }
+      }, 50);
+    }));
+    const held = await page.evaluate(() => {
+      const ranges = gapless.stream.sb.buffered;
+      return { behind: audio.currentTime - ranges.start(0), ahead: ranges.end(ranges.length - 1) - audio.currentTime };
+    });
+    const shown = JSON.stringify({ worst, held });
+    assert.ok(worst.at > 100, `played past 100 s: ${shown}`);
+    assert.ok(worst.most < 50, `never more than 50 s held behind the position: ${shown}`);
+    assert.ok(held.behind > 25, `a step back is still buffered: ${shown}`);
+    assert.ok(held.ahead > 0, `what comes next is buffered: ${shown}`);
+  });
+
   test('the switch is kept for the next visit; off by default, the playlist plays its element source', async () => {
     await writePairs();
     const fresh = await h.open('/');
