@@ -45,14 +45,28 @@ test('the label names the mode; a click and V step bars → bands → scope, and
   assert.equal(await mode(page), 'bars');
 });
 
-// The bands' transform runs in a worker; where a page cannot start one, on its own thread.
-for (const [where, noWorker] of [['in a worker', false], ['without workers', true]]) {
+// The bands' transform runs in a worker; where a page cannot start one, on its own thread. A
+// device whose output runs at 48 kHz gives the page's context that rate (made so here by asking
+// every context for it): the bands follow the bins at that rate.
+const BAND_CASES = [
+  { where: 'in a worker', noWorker: false, rate: null },
+  { where: 'without workers', noWorker: true, rate: null },
+  { where: 'with the context at 48 kHz', noWorker: false, rate: 48000 },
+];
+for (const { where, noWorker, rate } of BAND_CASES) {
 test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; caps sit above and fall`, async () => {
   const page = await h.newPage();
   if (noWorker) await page.addInitScript(() => { delete window.Worker; });
+  if (rate) {
+    await page.addInitScript(sampleRate => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native { constructor(options) { super({ ...options, sampleRate }); } };
+    }, rate);
+  }
   await page.goto(h.player.origin + '/');
   await page.evaluate(() => vizSetMode('bands'));
   await playItem(page, 0);
+  if (rate) assert.equal(await page.evaluate(() => ctx.sampleRate), rate, 'the page\'s context runs at the rate asked');
   let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
   assert.equal(tallest(cols), bandOf(1000), `tallest band ${tallest(cols)}: ${cols.map(c => c.bar)}`);
   assert.ok(cols[bandOf(1000)].cap > cols[bandOf(1000)].bar, 'a cap above the bar');
