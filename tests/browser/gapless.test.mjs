@@ -1,9 +1,10 @@
 // Gapless playback, as heard: one continuous 440 Hz sine cut at a sample that is no frame multiple,
 // the halves encoded apart by lame (CBR and VBR, with their LAME header), by ffmpeg without any
-// header, and by lame with iTunes' comment in place of the header; served as playlist tracks and
-// brought in as library files. With the switch on, what reaches the speakers across the join is
-// the sine unbroken; with it off the gap is there, so the detector is proven. And the transport
-// follows the track sounding.
+// header, and by lame with iTunes' comment in place of the header, and cut again where the first
+// half's last frame still carries the sine; served as playlist tracks and brought in as library
+// files. With the switch on, what reaches the speakers across the join is the sine unbroken; with
+// it off the gap is there, so the detector is proven. And the transport follows the track
+// sounding, and the stream lets go of what has been played.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -11,12 +12,15 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { PLAYLIST, playerState, sleep, startRecording, stopRecording, until, useHarness } from './harness.mjs';
-import { tagMpegFrame } from '../../page/tags.mjs';
+import { tagMpegFrame, tagReadTrack } from '../../page/tags.mjs';
 
 const run = promisify(execFile);
 const RATE = 44100;
 const FREQ = 440;
 const CUT = 66151;           // samples in the first half: 57.4 frames of 1152
+// A cut where lame's padding is at its least (596 samples): the first half's last frame still
+// carries 556 samples of the sine, so a frame lost at a track's end is heard at the join.
+const TAIL_CUT = 69100;
 const WHOLE = 4;             // seconds of sine
 const AMPLITUDE = 0.5;       // sox's full scale lowered 6 dB
 
@@ -25,17 +29,24 @@ const CUT_SECONDS = CUT / RATE;
 const WHOLE_SECONDS = WHOLE;
 const h = useHarness({ autoplay: true });
 
-// The pairs, by how they were encoded: [first, second] file names in the library folder.
+const lameCbr = (wav, mp3) => run('lame', ['--quiet', '-b', '128', wav, mp3]);
+const lameVbr = (wav, mp3) => run('lame', ['--quiet', '-V', '2', wav, mp3]);
+
+// The pairs, by how they were encoded: [first, second] file names in the library folder, and
+// the sample the sine was cut at (CUT where not said).
 const PAIRS = {
-  cbr: { files: [PLAYLIST[0], PLAYLIST[1]], encode: (wav, mp3) => run('lame', ['--quiet', '-b', '128', wav, mp3]) },
-  vbr: { files: [PLAYLIST[2], PLAYLIST[3]], encode: (wav, mp3) => run('lame', ['--quiet', '-V', '2', wav, mp3]) },
+  cbr: { files: [PLAYLIST[0], PLAYLIST[1]], encode: lameCbr },
+  vbr: { files: [PLAYLIST[2], PLAYLIST[3]], encode: lameVbr },
   bare: {
     files: [PLAYLIST[4], PLAYLIST[5]],
     encode: (wav, mp3) => run('ffmpeg', ['-v', 'error', '-y', '-i', wav, '-c:a', 'libmp3lame', '-b:a', '128k',
       '-write_xing', '0', '-id3v2_version', '0', mp3]),
   },
   itunes: { files: ['itunes-a.mp3', 'itunes-b.mp3'], encode: encodeWithITunSMPB },
+  'cbr (sound in the last frame)': { files: ['tail-cbr-a.mp3', 'tail-cbr-b.mp3'], cut: TAIL_CUT, encode: lameCbr },
+  'vbr (sound in the last frame)': { files: ['tail-vbr-a.mp3', 'tail-vbr-b.mp3'], cut: TAIL_CUT, encode: lameVbr },
 };
+const cutOf = pair => pair.cut ?? CUT;
 
 // lame without its header (-t), iTunes' comment put on by mutagen: the decoder's and the
 // encoder's delay together (529 + 576), nothing dropped at the end, and the samples encoded.
@@ -66,14 +77,25 @@ const writePairs = () => (made ??= (async () => {
   const folder = path.join(h.fixtures.root, 'pairs');
   mkdirSync(folder, { recursive: true });
   const whole = path.join(folder, 'whole.wav');
-  const halves = [path.join(folder, 'a.wav'), path.join(folder, 'b.wav')];
   await run('sox', ['-n', '-r', String(RATE), '-c', '2', '-b', '16', whole, 'synth', String(WHOLE), 'sine', String(FREQ), 'gain', '-6']);
-  await run('sox', [whole, halves[0], 'trim', '0', `${CUT}s`]);
-  await run('sox', [whole, halves[1], 'trim', `${CUT}s`]);
-  const samples = [CUT, WHOLE * RATE - CUT];
-  await Promise.all(Object.values(PAIRS).flatMap(pair => pair.files.map((name, i) =>
-    pair.encode(halves[i], path.join(h.fixtures.libraryDir, name), samples[i]))));
+  const halves = {};
+  for (const cut of new Set(Object.values(PAIRS).map(cutOf))) {
+    halves[cut] = [path.join(folder, `a-${cut}.wav`), path.join(folder, `b-${cut}.wav`)];
+    await run('sox', [whole, halves[cut][0], 'trim', '0', `${cut}s`]);
+    await run('sox', [whole, halves[cut][1], 'trim', `${cut}s`]);
+  }
+  await Promise.all(Object.values(PAIRS).flatMap(pair => pair.files.map((name, i) => {
+    const cut = cutOf(pair);
+    return pair.encode(halves[cut][i], path.join(h.fixtures.libraryDir, name), i ? WHOLE * RATE - cut : cut);
+  })));
 })());
+
+// Samples of sound in an MP3's last frame, by its LAME header: what its padding leaves.
+async function soundInLastFrame(file) {
+  const bytes = readFileSync(file);
+  const meta = await tagReadTrack(async (start, end) => bytes.subarray(start, end), bytes.length, file, { picture: false });
+  return 1152 - meta.encoderPadding;
+}
 
 // ---- Listening -----------------------------------------------------------------------------------
 
@@ -125,7 +147,7 @@ async function open({ gaplessOn }) {
 
 // Starts the first half (a playlist item, or a library row), records from shortly before the join
 // to 0.6 s after it, and returns the recording.
-async function playAcross(page, { place, files }) {
+async function playAcross(page, { place, files, cut = CUT }) {
   if (place === 'playlist') {
     await page.click(`.playlist li[data-file="${files[0]}"]`);
   } else {
@@ -133,7 +155,7 @@ async function playAcross(page, { place, files }) {
     await until(page, n => document.querySelectorAll('.lib-row').length === n, files.length, { what: 'the rows' });
     await page.locator('.lib-row').first().click();
   }
-  const half = CUT / RATE;
+  const half = cut / RATE;
   await until(page, t => !audio.paused && trackTime() > t, half - 0.6, { what: 'the first half playing', timeout: 10000 });
   await startRecording(page);
   const heading = files[1].replace(/\.mp3$/, '');
@@ -146,21 +168,25 @@ describe('with the switch on, the join is the sine unbroken', () => {
   const cases = [];
   for (const [kind, pair] of Object.entries(PAIRS)) {
     for (const place of ['playlist', 'library']) {
-      if (kind === 'itunes' && place === 'playlist') continue; // not a playlist name
+      if (!PLAYLIST.includes(pair.files[0]) && place === 'playlist') continue; // not a playlist name
       cases.push([kind, place, pair]);
     }
   }
   for (const [kind, place, pair] of cases) {
     test(`${kind === 'bare' ? 'no header' : kind} pair, ${place}`, async () => {
       const page = await open({ gaplessOn: true });
-      const heard = listen(await playAcross(page, { place, files: pair.files }));
+      if (pair.cut === TAIL_CUT) {
+        const sound = await soundInLastFrame(path.join(h.fixtures.libraryDir, pair.files[0]));
+        assert.ok(sound > 400, `the first half's last frame carries ${sound} samples of the sine`);
+      }
+      const heard = listen(await playAcross(page, { place, files: pair.files, cut: cutOf(pair) }));
       const shown = JSON.stringify(heard);
       assert.ok(heard.blocks >= 18, `the recording spans the join: ${shown}`);
       if (kind === 'bare') {
         // Nothing says what the encoder added at the edges, so they stay: the second half starts
         // where the first one's frames end, not a sample later. Its sine is then late by the
         // first half's padding and the second's delay, which is all its frames hold past the cut.
-        const edges = countFrames(path.join(h.fixtures.libraryDir, pair.files[0])) * 1152 - CUT;
+        const edges = countFrames(path.join(h.fixtures.libraryDir, pair.files[0])) * 1152 - cutOf(pair);
         const expected = Math.abs(angle((2 * Math.PI * edges) / PERIOD) / ((2 * Math.PI) / PERIOD));
         assert.ok(Math.abs(expected - heard.shift) < 0.25, `late by the files' own ${edges} samples: ${shown}`);
         assert.ok(Math.abs(heard.silenceMs - (1000 * edges) / RATE) < 1.5, `the files' own quiet only: ${shown}`);
@@ -254,6 +280,37 @@ describe('with the switch on, the transport follows the track sounding', () => {
     const loud = samples.filter(v => Math.abs(v) > 0.05).length;
     assert.ok(loud > samples.length / 3, `the tone sounds after the seek (${loud} of ${samples.length})`);
     assert.ok(Math.abs(await page.evaluate(() => trackDuration()) - 75) < 0.05, 'the length as the header says');
+  });
+
+  test('what has been played is let go from the stream: a while behind is kept, nothing older', async () => {
+    const page = await open({ gaplessOn: true });
+    const long = path.join(h.fixtures.root, 'pairs', 'two minutes.mp3');
+    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=523:duration=120:sample_rate=44100',
+      '-c:a', 'libmp3lame', '-b:a', '96k', long]);
+    await page.setInputFiles('#libraryFiles', long);
+    await until(page, () => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+    await page.locator('.lib-row').click();
+    await until(page, () => gaplessActive() && !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
+    // Played fast, so a hundred seconds go by in a few; the longest stretch held behind the
+    // position is noted all along.
+    const worst = await page.evaluate(() => new Promise(resolve => {
+      audio.playbackRate = 8;
+      let most = 0;
+      const timer = setInterval(() => {
+        const ranges = gapless.stream.sb.buffered;
+        if (ranges.length) most = Math.max(most, audio.currentTime - ranges.start(0));
+        if (audio.currentTime > 100 || audio.ended) { clearInterval(timer); resolve({ most, at: audio.currentTime }); }
+      }, 50);
+    }));
+    const held = await page.evaluate(() => {
+      const ranges = gapless.stream.sb.buffered;
+      return { behind: audio.currentTime - ranges.start(0), ahead: ranges.end(ranges.length - 1) - audio.currentTime };
+    });
+    const shown = JSON.stringify({ worst, held });
+    assert.ok(worst.at > 100, `played past 100 s: ${shown}`);
+    assert.ok(worst.most < 50, `never more than 50 s held behind the position: ${shown}`);
+    assert.ok(held.behind > 25, `a step back is still buffered: ${shown}`);
+    assert.ok(held.ahead > 0, `what comes next is buffered: ${shown}`);
   });
 
   test('the switch is kept for the next visit; off by default, the playlist plays its element source', async () => {

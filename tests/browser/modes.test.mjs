@@ -2,6 +2,9 @@
 // bars pinned to their bins.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import path from 'node:path';
+import { promisify } from 'node:util';
 import { PLAYLIST, makeLocalTone, readCanvasBars, readScopeRows, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
@@ -45,14 +48,28 @@ test('the label names the mode; a click and V step bars → bands → scope, and
   assert.equal(await mode(page), 'bars');
 });
 
-// The bands' transform runs in a worker; where a page cannot start one, on its own thread.
-for (const [where, noWorker] of [['in a worker', false], ['without workers', true]]) {
+// The bands' transform runs in a worker; where a page cannot start one, on its own thread. A
+// device whose output runs at 48 kHz gives the page's context that rate (made so here by asking
+// every context for it): the bands follow the bins at that rate.
+const BAND_CASES = [
+  { where: 'in a worker', noWorker: false, rate: null },
+  { where: 'without workers', noWorker: true, rate: null },
+  { where: 'with the context at 48 kHz', noWorker: false, rate: 48000 },
+];
+for (const { where, noWorker, rate } of BAND_CASES) {
 test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to its left; caps sit above and fall`, async () => {
   const page = await h.newPage();
   if (noWorker) await page.addInitScript(() => { delete window.Worker; });
+  if (rate) {
+    await page.addInitScript(sampleRate => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native { constructor(options) { super({ ...options, sampleRate }); } };
+    }, rate);
+  }
   await page.goto(h.player.origin + '/');
   await page.evaluate(() => vizSetMode('bands'));
   await playItem(page, 0);
+  if (rate) assert.equal(await page.evaluate(() => ctx.sampleRate), rate, 'the page\'s context runs at the rate asked');
   let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
   assert.equal(tallest(cols), bandOf(1000), `tallest band ${tallest(cols)}: ${cols.map(c => c.bar)}`);
   assert.ok(cols[bandOf(1000)].cap > cols[bandOf(1000)].bar, 'a cap above the bar');
@@ -73,6 +90,55 @@ test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to i
   assert.equal(await page.evaluate(() => viz.worker !== null), !noWorker, 'where the transform ran');
 });
 }
+
+// A cap stays at its peak for its hold (700 ms) after the sound that pushed it stops, then falls.
+// The tone rises 20 dB a second, so the cap is pushed up on every frame until it stops; then
+// silence. The cap's column is read on every frame the page draws, timed by the page's own frame
+// clock, from the frame the cap reached its peak to the first frame it stands lower.
+test('bands: a cap holds its peak 700 ms after the tone stops, with the bar gone, and then falls', async () => {
+  const file = path.join(h.fixtures.root, 'rising 1 kHz.mp3');
+  await promisify(execFile)('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=1000:duration=2:sample_rate=44100',
+    '-af', "volume='pow(10,(t-2))':eval=frame,apad=pad_dur=3", '-ac', '1', '-b:a', '128k', file]);
+  const page = await h.open('/');
+  await page.evaluate(() => vizSetMode('bands'));
+  await page.setInputFiles('#file', file);
+  await until(page, () => audio.src.startsWith('blob:') && !audio.paused && audio.currentTime > 0.5, undefined, { what: 'the tone' });
+  const frames = await page.evaluate(band => new Promise(resolve => {
+    const canvas = document.getElementById('viz');
+    const g = canvas.getContext('2d');
+    const { width: W, height: H } = canvas;
+    const x = Math.floor((band + 0.5) * (W / 64));
+    const seen = [];
+    let last = null;
+    const read = () => {
+      if (viz.lastFrame !== last) {
+        last = viz.lastFrame;
+        const px = g.getImageData(x, 0, 1, H).data;
+        let top = 0;
+        while (top < H && px[top * 4 + 3] === 0) top++;
+        let bar = 0;
+        while (bar < H && px[(H - 1 - bar) * 4 + 3] > 0) bar++;
+        seen.push({ t: last, cap: H - top, bar });
+      }
+      if (audio.currentTime > 4.5 || audio.ended) resolve({ seen, H });
+      else requestAnimationFrame(read);
+    };
+    requestAnimationFrame(read);
+  }), bandOf(1000));
+  const { seen, H } = frames;
+  const peak = Math.max(...seen.map(f => f.cap));
+  const reached = seen.findIndex(f => f.cap === peak);
+  const fell = seen.findIndex((f, i) => i > reached && f.cap < peak);
+  const shown = JSON.stringify({ peak, reached: seen[reached], fell: seen[fell], frames: seen.length });
+  assert.ok(peak > H / 2, `the cap rose with the tone: ${shown}`);
+  assert.ok(fell > reached, `the cap falls: ${shown}`);
+  const held = seen[fell].t - seen[reached].t;
+  assert.ok(held >= 600, `held ${Math.round(held)} ms, not the 700 ms it should: ${shown}`);
+  assert.ok(held < 2000, `held ${Math.round(held)} ms, then it should fall: ${shown}`);
+  assert.ok(seen[fell - 1].bar < peak - H / 4, `the bar had dropped away beneath it: ${shown}`);
+  const end = seen[seen.length - 1];
+  assert.ok(end.cap < peak - H / 4, `and it keeps falling: ${JSON.stringify(end)} ${shown}`);
+});
 
 test('bands keep following the sound once the crossfade puts its gains into the chain', async () => {
   const page = await h.open('/');

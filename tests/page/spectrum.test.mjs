@@ -79,3 +79,20 @@ test('bands: log-spaced, in order, each at least one bin, none past the last; su
   const power = Float32Array.from({ length: 10 }, (_, k) => k);
   assert.deepEqual([...spectrumBands(power, Uint16Array.of(0, 0, 1, 3, 4, 9), new Float32Array(3))], [0, 6, 39]);
 });
+
+test('a tone lands in the band that holds it, whatever the rate the bins are taken at', () => {
+  const size = 8192;
+  const plan = spectrumPlan(size);
+  const bandOf = f => Math.floor((64 * Math.log(f / 30)) / Math.log(16000 / 30));
+  // 1 kHz, and tones in the middle of a low, a middle and a high band.
+  const tones = [1000, ...[12, 35, 58].map(i => 30 * (16000 / 30) ** ((i + 0.5) / 64))];
+  for (const rate of [44100, 48000, 96000]) {
+    const edges = spectrumBandEdges(rate, size, 64, 30, 16000);
+    for (const f of tones) {
+      const samples = Float32Array.from({ length: size }, (_, n) => 0.5 * Math.sin((2 * Math.PI * f * n) / rate));
+      const bands = spectrumBands(spectrumPower(plan, samples, new Float32Array(size / 2)), edges, new Float32Array(64));
+      const loudest = bands.indexOf(Math.max(...bands));
+      assert.equal(loudest, bandOf(f), `${f.toFixed(1)} Hz at ${rate} Hz: band ${loudest}, not ${bandOf(f)}`);
+    }
+  }
+});
