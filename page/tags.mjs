@@ -495,21 +495,62 @@ export async function tagExtendedLength(fetch, at, major) {
 
 // Walks the frames in [start, stop), up to padding or to an id that is not one, and keeps what
 // the library shows: the values of its text frames, where the pictures are and of which type.
+// A size that runs past stop is false where a frame starts inside it: this one ends there and the
+// walk goes on from it, so the text keeps to its own frame and the frames after it are read.
+// Also where the walk stopped: the audio is looked for from there when the tag's size is false.
 export async function tagWalkFrames(fetch, start, stop, header) {
   const headerLength = header.major === 2 ? 6 : 10;
-  const idPattern = header.major === 2 ? /^[A-Z0-9]{3}$/ : /^[A-Z0-9]{4}$/;
-  const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '' };
-  for (let at = start; at + headerLength <= stop;) {
+  const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '', end: start };
+  let at = start;
+  for (; at + headerLength <= stop;) {
     const head = await fetch(at, at + headerLength);
-    const id = tagAscii(head, 0, header.major === 2 ? 3 : 4);
-    if (head.length < headerLength || !idPattern.test(id)) break;
-    const size = tagFrameSize(head, header.major);
+    const id = tagFrameId(head, 0, header.major);
+    if (head.length < headerLength || !id) break;
+    let size = tagFrameSize(head, header.major);
     const room = stop - at - headerLength;
+    if (size > room) {
+      const next = await tagNextFrame(fetch, at + headerLength, stop, header);
+      if (next >= 0) size = next - at - headerLength;
+    }
     const frame = { ...tagFrameLayout(head, header), id, at: at + headerLength, size, room };
     if (!frame.skip && size > frame.extra) await tagKeepFrame(fetch, frame, header.major, found);
     at += headerLength + size;
   }
+  found.end = Math.min(at, stop);
   return found;
+}
+
+// The frame id at b[i] ("TIT2", or "TT2" in ID3v2.2), or '' when the bytes there are none.
+export function tagFrameId(b, i, major) {
+  const length = major === 2 ? 3 : 4;
+  if (i + length > b.length) return '';
+  for (let k = i; k < i + length; k++) {
+    if (!((b[k] >= 0x41 && b[k] <= 0x5a) || (b[k] >= 0x30 && b[k] <= 0x39))) return '';
+  }
+  return tagAscii(b, i, length);
+}
+
+// Where in [from, stop) the first frame header is, looked for in the first TAG_TEXT_MAX bytes, or
+// -1. A header counts where its flags are ones the version defines, and its frame fits before stop
+// and is followed by stop, padding or another frame's id: text or a picture seldom passes for that.
+export async function tagNextFrame(fetch, from, stop, header) {
+  const headerLength = header.major === 2 ? 6 : 10;
+  const b = await fetch(from, Math.min(stop, from + TAG_TEXT_MAX));
+  for (let i = 0; i + headerLength <= b.length; i++) {
+    if (!tagFrameId(b, i, header.major) || !tagFrameFlagsKnown(b, i, header.major)) continue;
+    const end = from + i + headerLength + tagFrameSize(b.subarray(i, i + headerLength), header.major);
+    if (end > stop) continue;
+    const after = end - from + headerLength <= b.length ? b.subarray(end - from) : await fetch(end, end + headerLength);
+    if (end === stop || after[0] === 0 || tagFrameId(after, 0, header.major)) return from + i;
+  }
+  return -1;
+}
+
+// The frame flags at b[i + 8] leave unset the bits that ID3v2.3 and 2.4 do not define.
+export function tagFrameFlagsKnown(b, i, major) {
+  if (major === 3) return (b[i + 8] & 0x1f) === 0 && (b[i + 9] & 0x1f) === 0;
+  if (major === 4) return (b[i + 8] & 0x8f) === 0 && (b[i + 9] & 0xb0) === 0;
+  return true;
 }
 
 // A text frame's values (the first frame of each field counts), or a picture frame's place and

@@ -8,11 +8,12 @@ import { join } from 'node:path';
 
 const generator = new URL('./make_fixtures.py', import.meta.url).pathname;
 
-// Writes the fixtures (the large ones too when asked) and gives their folder, manifest and a way to
-// remove them. Debian's python3 is named: python3-mutagen installs for it, not for another python3.
-export function makeFixtures({ large = false } = {}) {
+// Writes the fixtures (the large ones and the hostile ones too when asked) and gives their folder,
+// manifest and a way to remove them. Debian's python3 is named: python3-mutagen installs for it, not
+// for another python3.
+export function makeFixtures({ large = false, hostile = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'tag-fixtures-'));
-  const args = [generator, dir, ...(large ? ['--large'] : [])];
+  const args = [generator, dir, ...(large ? ['--large'] : []), ...(hostile ? ['--hostile'] : [])];
   execFileSync('/usr/bin/python3', args, { stdio: ['ignore', 'ignore', 'inherit'] });
   const manifest = JSON.parse(readFileSync(join(dir, 'manifest.json'), 'utf8'));
   return { dir, manifest, remove: () => rmSync(dir, { recursive: true, force: true }) };

@@ -11,7 +11,9 @@ Each manifest entry names the file (relative to OUT, in folders so that the albu
 one), its writer, what a reader must find (the fields the tag was given, the picture's MIME type and
 SHA-256) and the length as the number of samples encoded.
 
-Usage: make_fixtures.py OUT [--large]   (--large adds a 5 MB MP3 and a 20 MB cover)
+Usage: make_fixtures.py OUT [--large] [--hostile]
+  --large adds a 5 MB MP3 and a 20 MB cover; --hostile adds, outside the manifest, the files that the
+  tests of untrustworthy sizes damage or that hold a comment of over a megabyte.
 """
 
 import hashlib
@@ -25,9 +27,11 @@ import zlib
 from mutagen.flac import FLAC, Picture
 from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TDOR, TDRC, TIT2, TPE1, TPE2, TPOS, TRCK, TXXX
 from mutagen.oggopus import OggOpus
+from mutagen.oggvorbis import OggVorbis
 
 OUT = sys.argv[1]
 LARGE = '--large' in sys.argv[2:]
+HOSTILE = '--hostile' in sys.argv[2:]
 WORK = os.path.join(OUT, '.work')
 entries = []
 
@@ -502,6 +506,34 @@ def make_loudness(base):
         dict(samples=48000, rate=48000, exact=True))
 
 
+def make_hostile():
+    """Real files for the tests of sizes that lie, left out of the manifest (the tests damage them, or
+    they hold a comment larger than a reader keeps): two seconds of lame's audio under mutagen's
+    ID3v2.4 and 2.3 tags and under lame's own, and ffmpeg's FLAC, Ogg Vorbis and Opus with Vorbis
+    comments by mutagen, one of them over a megabyte long."""
+    fields = dict(title='Two Seconds', artist='Lied To', album='Sizes', track=5, trackTotal=9)
+    for version in (4, 3):
+        name = f'Hostile/two-seconds-v2{version}.mp3'
+        lame(name, 44100, 2, 2, '-b', '128')
+        mutagen_tag(name, mutagen_frames(3 if version == 4 else 1, fields), version)
+    # lame's own ID3v2.3 in ISO-8859-1 ends no text with a zero: a frame runs straight into the next.
+    lame('Hostile/two-seconds-lame.mp3', 44100, 2, 2, '-b', '128', '--add-id3v2', '--id3v2-latin1',
+         '--tt', 'Frame past end', '--ta', 'Lame Artist', '--tl', 'Lame Album', '--tn', '5/9')
+    long_text = 'A title far too long. ' * 50000  # 1.1 MB
+    for suffix, options, cls in (('flac', (), FLAC), ('ogg', ('-c:a', 'libvorbis'), OggVorbis),
+                                 ('opus', ('-c:a', 'libopus'), OggOpus)):
+        for long_name in ('TITLE', 'DESCRIPTION'):
+            name = f'Hostile/{long_name.lower()}-long.{suffix}'
+            ffmpeg(name, 48000, 2, 1, *options)
+            tags = cls(os.path.join(OUT, name))
+            tags.clear()
+            # in this order: the long one between the others (after a long description, a title)
+            title = [('TITLE', 'After A Long One')] if long_name != 'TITLE' else []
+            tags.tags.extend([('ARTIST', 'Before It'), (long_name, long_text), *title, ('ALBUM', 'After It'),
+                              ('TRACKNUMBER', '4'), ('DATE', '2011'), ('GENRE', 'Jazz')])
+            tags.save()
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     base = make_audio()['cbr128-stereo-44k.mp3']
@@ -516,6 +548,8 @@ def main():
     make_loudness(base)
     if LARGE:
         make_large(base, front)
+    if HOSTILE:
+        make_hostile()
     with open(os.path.join(OUT, 'manifest.json'), 'w') as f:
         json.dump(entries, f, ensure_ascii=False, indent=1)
 
