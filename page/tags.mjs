@@ -12,8 +12,11 @@ export const TAG_FRAME_SEARCH = 64 * 1024;       // where the first audio frame 
 export const TAG_FRAME_SEARCH_MIN = 16 * 1024;   // what of it the head must hold to serve for it
 export const TAG_OGG_TAIL = 64 * 1024;           // holds the last Ogg page (65,307 bytes at most)
 export const TAG_PICTURE_MAX = 16 * 1024 * 1024; // a larger picture is skipped, not read
-export const TAG_TEXT_MAX = 64 * 1024;           // a text frame is read this far at most
-export const TAG_COMMENT_MAX = 1024 * 1024;      // and a block of Vorbis comments this far
+export const TAG_TEXT_MAX = 64 * 1024;           // a text frame is read this far at most; a longer
+                                                 // Vorbis comment is passed over unread
+export const TAG_COMMENT_MAX = 1024 * 1024;      // and a block of Vorbis comments this far in all
+export const TAG_OGG_HEADERS_MAX = 16 * 1024 * 1024; // an Ogg stream's first packets are followed this far
+export const TAG_OGG_PAGES = 4096;               // through this many pages at most
 export const TAG_EMPTY = new Uint8Array(0);
 
 // The ID3v1 genres by number, with the later Winamp additions; ID3v2's "(13)" and "13" use them too.
@@ -818,8 +821,7 @@ export async function tagReadFlac(fetch, total, start, wantPicture = true) {
     if (type === 0) {
       found.duration = tagStreamInfo(await fetch(body, body + Math.min(length, 34)));
     } else if (type === 4 && !found.tagVersion) {
-      const comments = await fetch(body, body + Math.min(length, TAG_COMMENT_MAX));
-      const texts = tagVorbisComments(comments, 0);
+      const texts = await tagVorbisComments(fetch, body, Math.min(total, body + length));
       found.fields = tagFieldsFromTexts(texts);
       found.replayGain = tagReplayGain(texts);
       found.tagVersion = 'vorbis';
@@ -844,22 +846,29 @@ export function tagStreamInfo(b) {
   return rate ? samples / rate : 0;
 }
 
-// Vorbis comments, as FLAC's block and Ogg's comment packet hold them from at: a vendor string,
-// then "NAME=value" strings, each after its little-endian length. The values by field.
-export function tagVorbisComments(b, at) {
+// Vorbis comments, as FLAC's block and Ogg's comment packet hold them in [at, end) of what fetch
+// reads: a vendor string, then "NAME=value" strings, each after its little-endian length. The
+// values by field. A comment longer than TAG_TEXT_MAX (a cover, a text no row shows) is passed
+// over unread, so the comments after it are still found; each length read and each comment kept
+// count towards the TAG_COMMENT_MAX bytes read in all.
+export async function tagVorbisComments(fetch, at, end) {
   const texts = {};
-  let p = at + 4 + tagU32le(b, at);
-  const count = tagU32le(b, p);
+  let p = at + 4 + tagU32le(await fetch(at, at + 4), 0);
+  const count = tagU32le(await fetch(p, p + 4), 0);
   p += 4;
-  for (let k = 0; k < count && p + 4 <= b.length; k++) {
-    const length = tagU32le(b, p);
+  for (let k = 0, budget = TAG_COMMENT_MAX; k < count && p + 4 <= end && budget >= 4; k++) {
+    const length = tagU32le(await fetch(p, p + 4), 0);
     p += 4;
-    if (length > b.length - p) break;
-    const entry = TAG_UTF8.decode(b.subarray(p, p + length));
+    budget -= 4;
+    if (length > end - p) break;
+    if (length <= Math.min(TAG_TEXT_MAX, budget)) {
+      budget -= length;
+      const entry = TAG_UTF8.decode(await fetch(p, p + length));
+      const eq = entry.indexOf('=');
+      const field = eq > 0 && TAG_VORBIS_FIELDS[entry.slice(0, eq).toUpperCase()];
+      if (field && eq + 1 < entry.length) (texts[field] ||= []).push(entry.slice(eq + 1));
+    }
     p += length;
-    const eq = entry.indexOf('=');
-    const field = eq > 0 && TAG_VORBIS_FIELDS[entry.slice(0, eq).toUpperCase()];
-    if (field && eq + 1 < entry.length) (texts[field] ||= []).push(entry.slice(eq + 1));
   }
   return texts;
 }
@@ -880,17 +889,22 @@ export function tagFlacPicture(b) {
 // ---- Ogg --------------------------------------------------------------------------------------
 
 // An Ogg Vorbis or Opus stream: the identification and comment packets of its first logical stream
-// from the first pages (when they fit in TAG_FRAME_SEARCH bytes), and the last page's granule
+// (from the first TAG_FRAME_SEARCH bytes where they fit there), and the last page's granule
 // position for the length.
 export async function tagReadOgg(source, total, head) {
   const first = head.length < Math.min(total, TAG_FRAME_SEARCH) ? await source(0, TAG_FRAME_SEARCH) : head;
-  const { serial, packets } = tagOggPackets(first, 2);
-  const codec = tagOggCodec(packets[0] || TAG_EMPTY);
+  const fetch = first.length >= total ? tagMemory(first)
+    : tagFirstThen(first, tagWindow(source, Math.min(total, TAG_OGG_HEADERS_MAX)));
+  const { serial, packets } = await tagOggPackets(at => tagOggPageAt(fetch, at), 2);
+  const codec = tagOggCodec(await tagOggPacket(fetch, packets[0] || [])(0, 64));
   const found = { format: 'ogg', duration: 0, fields: {}, tagVersion: '' };
   if (!codec) return found;
-  const comments = packets[1] || TAG_EMPTY;
-  if (tagAscii(comments, 0, codec.comments.length) === codec.comments) {
-    const texts = tagVorbisComments(comments, codec.comments.length);
+  const comments = packets[1] || [];
+  const read = tagOggPacket(fetch, comments);
+  const magic = await read(0, codec.comments.length);
+  if (tagAscii(magic, 0, magic.length) === codec.comments) {
+    const length = comments.reduce((sum, piece) => sum + piece.length, 0);
+    const texts = await tagVorbisComments(read, codec.comments.length, length);
     found.fields = tagFieldsFromTexts(texts);
     found.replayGain = tagReplayGain(texts);
     found.tagVersion = 'vorbis';
@@ -917,25 +931,58 @@ export function tagOggPage(b, at) {
   };
 }
 
-// The first packets of the stream of the first page: a lacing value under 255 ends a packet.
-export function tagOggPackets(b, wanted) {
+// The bytes from first where it holds them all, else from fetch.
+export function tagFirstThen(first, fetch) {
+  return async (start, end) => (end <= first.length ? first.subarray(start, end) : fetch(start, end));
+}
+
+// The Ogg page whose header starts at the file's offset at, with its offsets in the file.
+export async function tagOggPageAt(fetch, at) {
+  const page = tagOggPage(await fetch(at, at + 27 + 255), 0);
+  return page && { ...page, bodyAt: at + page.bodyAt, end: at + page.end };
+}
+
+// The first packets of the stream of the first page, each as the ranges of the file that hold it:
+// a lacing value under 255 ends a packet. A packet that the file's end or TAG_OGG_PAGES cuts short
+// is kept as far as it goes.
+export async function tagOggPackets(pageAt, wanted) {
   const packets = [];
-  let parts = [], serial = null;
-  for (let page = tagOggPage(b, 0); page && packets.length < wanted; page = tagOggPage(b, page.end)) {
+  let pieces = [], serial = null;
+  for (let at = 0, pages = 0; packets.length < wanted && pages < TAG_OGG_PAGES; pages++) {
+    const page = await pageAt(at);
+    if (!page) break;
+    at = page.end;
     serial ??= page.serial;
     if (page.serial !== serial) continue;
     let p = page.bodyAt;
     for (const value of page.lacing) {
-      parts.push(b.subarray(p, p + value));
+      const last = pieces[pieces.length - 1];
+      if (last && last.at + last.length === p) last.length += value;
+      else pieces.push({ at: p, length: value });
       p += value;
       if (value < 255) {
-        packets.push(tagConcat(parts));
-        parts = [];
+        packets.push(pieces);
+        pieces = [];
         if (packets.length === wanted) break;
       }
     }
   }
+  if (pieces.length && packets.length < wanted) packets.push(pieces);
   return { serial, packets };
+}
+
+// A packet's bytes by their place in it, read(start, end), from the ranges of the file that hold it.
+export function tagOggPacket(fetch, pieces) {
+  return async (start, end) => {
+    const parts = [];
+    for (let i = 0, from = 0; i < pieces.length && from < end; from += pieces[i++].length) {
+      const { at, length } = pieces[i];
+      if (from + length > start) {
+        parts.push(await fetch(at + Math.max(0, start - from), at + Math.min(length, end - from)));
+      }
+    }
+    return parts.length === 1 ? parts[0] : tagConcat(parts);
+  };
 }
 
 // Vorbis gives its sample rate; Opus always counts at 48 kHz after its pre-skip.

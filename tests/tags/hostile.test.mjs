@@ -102,3 +102,32 @@ describe('a frame whose size runs past the end of its tag', () => {
     });
   }
 });
+
+describe('a Vorbis comment of over a megabyte', () => {
+  // The long comment is passed over, and those before and after it are kept; music-metadata keeps
+  // the long one too, so the title differs where the title is the long one. FLAC's comment is not
+  // read at all; Ogg's pages are, once, for where each begins, in a few reads.
+  const cases = ['flac', 'ogg', 'opus'].flatMap(suffix => [
+    { file: `Hostile/title-long.${suffix}`, long: 'title' },
+    { file: `Hostile/description-long.${suffix}`, long: 'description' },
+  ]);
+  for (const { file, long } of cases) {
+    test(`${file}: a long ${long}`, async () => {
+      const bytes = fixture(file);
+      const expected = await theirs(bytes, file, file.endsWith('.flac') ? 'audio/flac' : 'audio/ogg');
+      if (long === 'title') {
+        assert.ok(expected.title.length > 1_000_000, 'music-metadata reads the long title');
+        expected.title = tagFileTitle(file);
+      }
+      // music-metadata gives this Opus file no length: one second at 48 kHz, as ffmpeg encoded it.
+      expected.duration ||= 1;
+      assert.deepEqual([expected.artist, expected.album, expected.track], ['Before It', 'After It', 4]);
+      const { track, stats } = await read(bytes, file);
+      assertFields(track, expected);
+      assert.equal(track.tagVersion, 'vorbis');
+      const most = file.endsWith('.flac') ? bytes.length / 2 : 1.25 * bytes.length;
+      assert.ok(stats.bytes < most, `${stats.bytes} bytes read of ${bytes.length}`);
+      assert.ok(stats.reads <= 8, `${stats.reads} reads`);
+    });
+  }
+});
