@@ -465,10 +465,12 @@ export function tagId3Header(b) {
   return { major, flags, size, length: 10 + size + footer };
 }
 
-// A tag's fields and cover. fetch reads the file up to end, the end of the tag's frames (where its
-// size says, or the file's end where that comes first).
+// A tag's fields and cover, and where in the file its frames ended (framesEnd). fetch reads the
+// file up to end, the end of the tag's frames (where its size says, or the file's end where that
+// comes first). Unsynchronised as a whole, a tag's bytes hold no sync for audio to be taken for,
+// so its frames end, for the audio's search, at its header.
 export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
-  const tag = { tagVersion: 'ID3v2.' + header.major, fields: {}, picture: null, hasPicture: false };
+  const tag = { tagVersion: 'ID3v2.' + header.major, fields: {}, picture: null, hasPicture: false, framesEnd: 10 };
   if (header.major === 2 && header.flags & 0x40) return tag; // ID3v2.2 compression: never defined
   let frames = fetch, start = 10, stop = end;
   if (header.major < 4 && header.flags & 0x80) {
@@ -480,6 +482,7 @@ export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
   }
   if (header.major >= 3 && header.flags & 0x40) start += await tagExtendedLength(frames, start, header.major);
   const found = await tagWalkFrames(frames, start, stop, header);
+  if (frames === fetch) tag.framesEnd = found.end;
   tag.fields = tagFieldsFromTexts(found.texts, tagGenreName);
   const chosen = tagChoosePicture(found.pictures);
   tag.hasPicture = Boolean(chosen);
@@ -684,6 +687,17 @@ export async function tagReadMpeg(source, total, head, wantPicture = true) {
   const inHead = head.length - start;
   let region = inHead >= TAG_FRAME_SEARCH_MIN || (inHead > 0 && head.length === total)
     ? head.subarray(start, start + TAG_FRAME_SEARCH) : await source(start, start + TAG_FRAME_SEARCH);
+  // A size past the file's end, or one after which no audio starts, is false: the audio is looked
+  // for from where the tag's frames ended instead, where it is found there.
+  if (tag && !tagStartsStream(region, start + region.length >= total)) {
+    const from = tag.framesEnd;
+    const near = from + TAG_FRAME_SEARCH <= head.length || head.length === total
+      ? head.subarray(from, from + TAG_FRAME_SEARCH) : await source(from, from + TAG_FRAME_SEARCH);
+    if (tagAscii(near, 0, 4) === 'fLaC' || tagFindFrame(near, from + near.length >= total)) {
+      start = from;
+      region = near;
+    }
+  }
   const second = tagId3Header(region); // a second tag straight after the first is passed over
   if (second) {
     start = Math.min(total, start + second.length);
@@ -754,13 +768,23 @@ export function tagMpegFrame(b, i) {
 // ends there, or where an ID3v1 tag begins, counts alone.
 export function tagFindFrame(b, endsFile) {
   for (let i = b.indexOf(0xff); i >= 0; i = b.indexOf(0xff, i + 1)) {
-    const frame = tagMpegFrame(b, i);
-    if (!frame) continue;
-    const next = i + frame.length, follower = tagMpegFrame(b, next);
-    const followed = follower ? follower.stream === frame.stream : endsFile && tagEndsStream(b, next);
-    if (followed) return { at: i, frame };
+    const frame = tagFollowedFrame(b, i, endsFile);
+    if (frame) return { at: i, frame };
   }
   return null;
+}
+
+// The audio frame at b[i] when a frame of the same stream follows it (or the file's end), else null.
+export function tagFollowedFrame(b, i, endsFile) {
+  const frame = tagMpegFrame(b, i);
+  if (!frame) return null;
+  const next = i + frame.length, follower = tagMpegFrame(b, next);
+  return (follower ? follower.stream === frame.stream : endsFile && tagEndsStream(b, next)) ? frame : null;
+}
+
+// Whether b starts with what may follow an ID3v2 tag: an audio frame, a second tag or a FLAC stream.
+export function tagStartsStream(b, endsFile) {
+  return Boolean(tagId3Header(b) || tagAscii(b, 0, 4) === 'fLaC' || tagFollowedFrame(b, 0, endsFile));
 }
 
 export function tagEndsStream(b, at) {

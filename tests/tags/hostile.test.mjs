@@ -131,3 +131,29 @@ describe('a Vorbis comment of over a megabyte', () => {
     });
   }
 });
+
+describe('a tag whose size puts the audio elsewhere', () => {
+  // The tag's size is set so that the audio would start past the end of the file, inside the first
+  // frame, well inside the audio, or inside the tag's own frames. The length is the two seconds of
+  // audio after all, to the sample by lame's delay and padding; the tag's frames are read as ever.
+  const claims = [
+    ['256 MB, past the end of the file', () => 0x0fffffff, true],
+    ['one byte into the first audio frame', bytes => tagEnd(bytes) - 10 + 1, true],
+    ['a thousand bytes into the audio', bytes => tagEnd(bytes) - 10 + 1000, true],
+    ['twenty bytes, inside its first frame', () => 20, false],
+  ];
+  for (const file of MP3S) {
+    for (const [claim, size, whole] of claims) {
+      test(`${file}: the tag claims ${claim}`, async () => {
+        const undamaged = fixture(file);
+        const expected = await theirs(undamaged, file, 'audio/mpeg');
+        const { track, stats } = await read(withTagSize(undamaged, size(undamaged)), file);
+        assertFields(track, whole ? expected : { duration: expected.duration });
+        const samples = Math.round(track.duration * 44100) - track.encoderDelay - track.encoderPadding;
+        assert.equal(samples, TWO_SECONDS, `${track.duration} s less ${track.encoderDelay} and ${track.encoderPadding}`);
+        assert.equal(track.format, 'mp3');
+        assert.ok(stats.bytes <= 2 * undamaged.length, `${stats.bytes} bytes read of ${undamaged.length}`);
+      });
+    }
+  }
+});
