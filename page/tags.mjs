@@ -4,7 +4,9 @@
 // script (every top-level name starts with tag or TAG_) and Node's tests import it.
 //
 // The file is read in a few bounded ranges: its head, its tag, a window after the tag where the
-// first audio frame is, and its end. Never the whole file, and never a size a tag merely claims.
+// first audio frame is, and its end. Never the whole file, and never a size a tag merely claims
+// (only an Ogg stream's comment packet, when it holds a cover or the like, is followed through
+// its pages, up to TAG_OGG_HEADERS_MAX).
 
 export const TAG_HEAD = 64 * 1024;               // the first read: magic numbers, a small tag and its first frames
 export const TAG_WINDOW = 256 * 1024;            // a tag's frames are read this much at a time
@@ -508,7 +510,7 @@ export async function tagWalkFrames(fetch, start, stop, header) {
   const headerLength = header.major === 2 ? 6 : 10;
   const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '', end: start };
   let at = start;
-  for (; at + headerLength <= stop;) {
+  while (at + headerLength <= stop) {
     const head = await fetch(at, at + headerLength);
     const id = tagFrameId(head, 0, header.major);
     if (head.length < headerLength || !id) break;
@@ -878,6 +880,7 @@ export function tagStreamInfo(b) {
 export async function tagVorbisComments(fetch, at, end) {
   const texts = {};
   let p = at + 4 + tagU32le(await fetch(at, at + 4), 0);
+  if (p + 4 > end) return texts;
   const count = tagU32le(await fetch(p, p + 4), 0);
   p += 4;
   for (let k = 0, budget = TAG_COMMENT_MAX; k < count && p + 4 <= end && budget >= 4; k++) {

@@ -150,7 +150,8 @@ describe('a tag whose size puts the audio elsewhere', () => {
         const { track, stats } = await read(withTagSize(undamaged, size(undamaged)), file);
         assertFields(track, whole ? expected : { duration: expected.duration });
         const samples = Math.round(track.duration * 44100) - track.encoderDelay - track.encoderPadding;
-        assert.equal(samples, TWO_SECONDS, `${track.duration} s less ${track.encoderDelay} and ${track.encoderPadding}`);
+        const shown = `${track.duration} s less delay ${track.encoderDelay} and padding ${track.encoderPadding}`;
+        assert.equal(samples, TWO_SECONDS, shown);
         assert.equal(track.format, 'mp3');
         assert.ok(stats.bytes <= 2 * undamaged.length, `${stats.bytes} bytes read of ${undamaged.length}`);
       });
