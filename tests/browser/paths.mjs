@@ -245,6 +245,23 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.equal(await page.evaluate(() => document.getElementById('track').textContent), track);
   });
 
+  test(`${kind}: ⏮ on the library's first track starts it again without repeat, and wraps round to the last with repeat all or one`, async () => {
+    const page = await open();
+    await addFolder(page);
+    // [repeat mode, the track ⏮ plays] — in the list's order: Departure, Platform, loose tune.
+    const CASES = [['off', 'Departure'], ['all', 'loose tune'], ['one', 'loose tune']];
+    for (const [mode, want] of CASES) {
+      while (await page.evaluate(() => document.getElementById('libraryRepeat').dataset.mode) !== mode) await page.click('#libraryRepeat');
+      await page.click('.lib-row:nth-child(1)');
+      await page.until(() => !audio.paused && trackTime() > 1 && document.getElementById('track').textContent.split(' — ')[0] === 'Departure',
+        undefined, { what: `Departure under repeat ${mode}` });
+      await page.click('#prev');
+      // The heading names the track, then its artist and album where it has them.
+      await page.until(t => !audio.paused && trackTime() > 0.1 && trackTime() < 0.9 &&
+        document.getElementById('track').textContent.split(' — ')[0] === t, want, { what: `⏮ under repeat ${mode}: ${want}` });
+    }
+  });
+
   test(`${kind}: volume at 50% plays 12 dB lower; the seek bar seeks where it is clicked`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)');

@@ -67,6 +67,7 @@ test('the queue runs from the row played, and stops, wraps or replays as repeat 
     [q, 'prev', {}, 10],
     [{ order: view, pos: 0 }, 'prev', {}, 10],
     [{ order: view, pos: 0 }, 'prev', { repeat: 'all' }, 30],
+    [{ order: view, pos: 0 }, 'prev', { repeat: 'one' }, 30], // ⏮ wraps under repeat one too
     [{ order: [], pos: 0 }, 'next', { repeat: 'all' }, null],
   ];
   for (const [queue, step, options, want] of cases) {
