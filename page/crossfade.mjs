@@ -191,14 +191,15 @@ function mixMetaOf(src) {
 }
 
 // The track sounding changed (or the switch did): its loudness gain, from its tags. The album's
-// gain when the queue plays in order and the next track is of the same album.
+// gain when the queue plays in order and the next track is another of the same album; shuffled,
+// or the track itself again (repeat one, a loop), it plays alone: the track's gain.
 async function mixTrackChanged() {
   const sounding = mixSounding();
   const token = (mix.token = {});
   if (!mix.loudness || !sounding) { mix.gain = 1; mixSetMain(1); return; }
   const meta = await sounding.meta();
   const next = sounding.owner.next(true);
-  const inOrder = next && !(queueOwner === LIB_QUEUE && lib.shuffle);
+  const inOrder = next && next.key !== sounding.owner.key && !(queueOwner === LIB_QUEUE && lib.shuffle);
   const nextMeta = inOrder ? await mixOwnerMeta(next) : null;
   if (mix.token !== token) return;
   const albumOrder = Boolean(meta && nextMeta && mixSameAlbum(meta, nextMeta));

@@ -218,6 +218,7 @@ describe('even loudness', () => {
   const ORDER_CASES = [
     ['in album order the album gain', {}, 'pair-1', -9],
     ['shuffled the track gain, though the next track is of its album', { search: 'pair', shuffle: true }, 'pair-1', -3],
+    ['under repeat one the track gain', { repeat: 2 }, 'pair-1', -3],
     ['the only track of its album: the track gain', {}, 'single', -3],
   ];
   for (const [what, { search, shuffle, repeat = 0 }, row, change] of ORDER_CASES) {
