@@ -154,18 +154,6 @@ function mixSnapshot() {
   });
 }
 
-// The gain a track's ReplayGain asks for: the album's where albumMode and the tag has one, capped
-// so the stated peak stays at or under full scale; 1 where the tag gives no gain.
-function mixReplayGain(replayGain, albumMode) {
-  if (!replayGain) return 1;
-  const album = albumMode && replayGain.albumGain !== null;
-  let db = album ? replayGain.albumGain : replayGain.trackGain;
-  if (db === null || !Number.isFinite(db)) return 1;
-  const peak = (album ? replayGain.albumPeak : replayGain.trackPeak) ?? replayGain.trackPeak;
-  if (peak > 0) db = Math.min(db, -20 * Math.log10(peak));
-  return 10 ** (db / 20);
-}
-
 // Sets the element's gain, over a few milliseconds, unless a crossfade is moving it. Where the
 // fade-in's curve is still under way the change follows its end: no event may be put inside a
 // curve (Firefox throws; Chromium lets it pass).
@@ -203,17 +191,19 @@ function mixMetaOf(src) {
 }
 
 // The track sounding changed (or the switch did): its loudness gain, from its tags. The album's
-// gain when the queue plays in order and the next track is of the same album.
+// gain when the queue plays in order and the next track is another of the same album; shuffled,
+// or the track itself again (repeat one, a loop), it plays alone: the track's gain.
 async function mixTrackChanged() {
   const sounding = mixSounding();
   const token = (mix.token = {});
   if (!mix.loudness || !sounding) { mix.gain = 1; mixSetMain(1); return; }
   const meta = await sounding.meta();
   const next = sounding.owner.next(true);
-  const nextMeta = next && !(queueOwner === LIB_QUEUE && lib.shuffle) ? await mixOwnerMeta(next) : null;
+  const inOrder = next && next.key !== sounding.owner.key && !(queueOwner === LIB_QUEUE && lib.shuffle);
+  const nextMeta = inOrder ? await mixOwnerMeta(next) : null;
   if (mix.token !== token) return;
-  const albumMode = Boolean(meta && nextMeta && mixSameAlbum(meta, nextMeta));
-  mix.gain = mixReplayGain(meta && meta.replayGain, albumMode);
+  const albumOrder = Boolean(meta && nextMeta && mixSameAlbum(meta, nextMeta));
+  mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
   mixSetMain(mix.gain);
 }
 
@@ -300,7 +290,7 @@ async function mixPrepare(f) {
   f.start = start;
   f.phase = 'armed';
   f.gainOut = mix.loudness ? mix.gain : 1;
-  f.nextGain = mix.loudness ? mixReplayGain(nextMeta && nextMeta.replayGain, false) : 1;
+  f.nextGain = mix.loudness ? soundReplayGain(nextMeta && nextMeta.replayGain, false) : 1;
   mixArm(f);
 }
 

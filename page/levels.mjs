@@ -1,5 +1,6 @@
 // Levels, pure: the volume curve, the equaliser presets, the preamp and its guard against
-// clipping, and the settings as they are kept. No DOM: numbers in, numbers out.
+// clipping, the loudness gain from ReplayGain, and the settings as they are kept. No DOM: numbers
+// in, numbers out.
 
 export const SOUND_STORAGE_KEY = 'corvelle-sound';
 export const SOUND_VOLUME_STEP = 5;   // percent, for ↑/↓
@@ -42,6 +43,20 @@ export function soundPreamp(preampDb, bands) {
 }
 
 export const soundDbToGain = db => 10 ** (db / 20);
+
+// The gain Even loudness plays a track at, from its ReplayGain ({trackGain, trackPeak, albumGain,
+// albumPeak}, dB and fractions of full scale, null where missing): the album's gain only where
+// the track plays as part of its album in order (albumOrder) and the tag has one, else the
+// track's; capped so the stated peak stays at or under full scale; 1 where the tag gives no gain.
+export function soundReplayGain(replayGain, albumOrder) {
+  if (!replayGain) return 1;
+  const album = albumOrder && replayGain.albumGain !== null;
+  let db = album ? replayGain.albumGain : replayGain.trackGain;
+  if (db === null || !Number.isFinite(db)) return 1;
+  const peak = (album ? replayGain.albumPeak : replayGain.trackPeak) ?? replayGain.trackPeak;
+  if (peak > 0) db = Math.min(db, -20 * Math.log10(peak));
+  return soundDbToGain(db);
+}
 
 // Settings as stored (any text, or nothing): each field checked, anything odd the default.
 export function soundReadSettings(text) {

@@ -3,7 +3,8 @@
 // track's own, and the outgoing sine goes on unbroken where the page hands it from the element to
 // the buffer that fades it out. Two tracks of one album join instead when gapless playback is on.
 // ReplayGain: a track tagged −6 dB plays 6 dB lower, a gain over the tagged peak is capped, a track
-// without a tag is left alone. And with every switch at its default, the page sounds as before.
+// without a tag is left alone, and the album's gain is used only where the queue plays on into
+// another track of the album. And with every switch at its default, the page sounds as before.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -19,6 +20,8 @@ const RATE = 44100;
 const TONE_DB = 20 * Math.log10(1 / 8 / Math.SQRT2); // ffmpeg's sine: amplitude 1/8
 const h = useHarness({ autoplay: true });
 
+const ALBUM_GAINS = { REPLAYGAIN_TRACK_GAIN: '-3.00 dB', REPLAYGAIN_TRACK_PEAK: '0.125',
+  REPLAYGAIN_ALBUM_GAIN: '-9.00 dB', REPLAYGAIN_ALBUM_PEAK: '0.125' };
 // name: [frequency, seconds, album, ReplayGain TXXX frames]
 const TRACKS = {
   [PLAYLIST[0]]: [440, 8, 'Alpha', {}],
@@ -27,6 +30,10 @@ const TRACKS = {
   [PLAYLIST[5]]: [1000, 12, 'Gains', { REPLAYGAIN_TRACK_GAIN: '+10.00 dB', REPLAYGAIN_TRACK_PEAK: '0.5' }],
   'lib-440.mp3': [440, 8, 'Gamma', {}],
   'lib-660.mp3': [660, 8, 'Delta', {}],
+  // For the library: album gain 6 dB under the track gain.
+  'pair-1.mp3': [1000, 8, 'Pair', ALBUM_GAINS],
+  'pair-2.mp3': [1000, 8, 'Pair', ALBUM_GAINS],
+  'single.mp3': [1000, 8, 'Single', ALBUM_GAINS],
 };
 
 // Real MP3s (lame through ffmpeg) with their album, and ReplayGain frames put on by mutagen.
@@ -203,6 +210,33 @@ describe('even loudness', () => {
       await until(page, () => !audio.paused && trackTime() > 0.6 && ctx.state === 'running', undefined, { what: 'playing again' });
       const again = await heardDb(page);
       assert.ok(Math.abs(again - on) < 0.3, `after the reload ${again.toFixed(2)} dB, before ${on.toFixed(2)} dB`);
+    });
+  }
+  // The library's queue of Pair's two tracks and Single's one, in that order: the album's gain only
+  // where the track plays on into another of its album.
+  // [what, settings, row played, dB heard with the switch on against off]
+  const ORDER_CASES = [
+    ['in album order the album gain', {}, 'pair-1', -9],
+    ['shuffled the track gain, though the next track is of its album', { search: 'pair', shuffle: true }, 'pair-1', -3],
+    ['under repeat one the track gain', { repeat: 2 }, 'pair-1', -3],
+    ['the only track of its album: the track gain', {}, 'single', -3],
+  ];
+  for (const [what, { search, shuffle, repeat = 0 }, row, change] of ORDER_CASES) {
+    test(`library: ${what}`, async () => {
+      const page = await open();
+      await page.setInputFiles('#libraryFiles', ['pair-1.mp3', 'pair-2.mp3', 'single.mp3'].map(n => path.join(h.fixtures.libraryDir, n)));
+      await until(page, () => [...document.querySelectorAll('.lib-row')].map(r => r.textContent).join() ===
+        'pair-1.mp3Pair0:08,pair-2.mp3Pair0:08,single.mp3Single0:08', undefined, { what: 'the rows with their tags' });
+      if (search) await page.fill('#librarySearch', search);
+      if (shuffle) await page.click('#libraryShuffle');
+      for (let i = 0; i < repeat; i++) await page.click('#libraryRepeat');
+      await page.locator('.lib-row', { hasText: row }).click();
+      await until(page, () => !audio.paused && trackTime() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
+      const off = await heardDb(page);
+      await page.click('#loudnessBtn');
+      await sleep(300);
+      const on = await heardDb(page);
+      assert.ok(Math.abs(on - off - change) < 0.3, `${(on - off).toFixed(2)} dB, expected ${change} dB`);
     });
   }
 });

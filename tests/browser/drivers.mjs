@@ -3,7 +3,8 @@
 // its own Firefox builds). The shared cases (paths.mjs) use nothing but this interface:
 //   goto(url), reload(), evaluate(fn, arg), until(fn, arg, {timeout, what}), click(selector),
 //   dblclick(selector), press(key), select(selector, value), setFiles(selector, paths),
-//   addInitScript(fn, arg), close(); errors holds the page's uncaught errors.
+//   mouseMove(x, y, steps), mouseDown(), mouseUp() (the primary button, at CSS pixels of the
+//   viewport), addInitScript(fn, arg), close(); errors holds the page's uncaught errors.
 import puppeteer from 'puppeteer-core';
 import { findOnPath, launchChromium } from './harness.mjs';
 
@@ -22,6 +23,9 @@ function commonCalls(page, context) {
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     press: key => page.keyboard.press(key),
+    mouseMove: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
+    mouseDown: () => page.mouse.down(),
+    mouseUp: () => page.mouse.up(),
     close: () => context.close(),
   };
 }

@@ -245,6 +245,23 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.equal(await page.evaluate(() => document.getElementById('track').textContent), track);
   });
 
+  test(`${kind}: ⏮ on the library's first track starts it again without repeat, and wraps round to the last with repeat all or one`, async () => {
+    const page = await open();
+    await addFolder(page);
+    // [repeat mode, the track ⏮ plays] — in the list's order: Departure, Platform, loose tune.
+    const CASES = [['off', 'Departure'], ['all', 'loose tune'], ['one', 'loose tune']];
+    for (const [mode, want] of CASES) {
+      while (await page.evaluate(() => document.getElementById('libraryRepeat').dataset.mode) !== mode) await page.click('#libraryRepeat');
+      await page.click('.lib-row:nth-child(1)');
+      await page.until(() => !audio.paused && trackTime() > 1 && document.getElementById('track').textContent.split(' — ')[0] === 'Departure',
+        undefined, { what: `Departure under repeat ${mode}` });
+      await page.click('#prev');
+      // The heading names the track, then its artist and album where it has them.
+      await page.until(t => !audio.paused && trackTime() > 0.1 && trackTime() < 0.9 &&
+        document.getElementById('track').textContent.split(' — ')[0] === t, want, { what: `⏮ under repeat ${mode}: ${want}` });
+    }
+  });
+
   test(`${kind}: volume at 50% plays 12 dB lower; the seek bar seeks where it is clicked`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)');
@@ -264,6 +281,47 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
     await page.click('#seekBar'); // its middle: half of the 20 s track
     await page.until(() => Math.abs(trackTime() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
+  });
+
+  test(`${kind}: the seek bar goes on following playback after a still press on its thumb; held and dragged it names the time held, let go it seeks there`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(1)'); // 20 s
+    await page.until(() => !audio.paused && trackTime() > 1.5 && Number(seekBar.max) === 20, undefined, { what: 'the bar on the track' });
+    // Where the thumb stands, and where the bar's fraction f lies, in the viewport (a native thumb
+    // is about 16 px wide, its centre travels the bar less half of it at either end).
+    const spot = f => page.evaluate(at => {
+      const bar = document.getElementById('seekBar');
+      bar.scrollIntoView({ block: 'center' });
+      const box = bar.getBoundingClientRect();
+      const fraction = at ?? Number(bar.value) / Number(bar.max);
+      return { x: box.left + 8 + fraction * (box.width - 16), y: box.top + box.height / 2, value: Number(bar.value) };
+    }, f ?? null);
+    const state = () => page.evaluate(() => ({ value: Number(seekBar.value), time: trackTime(), text: seekBar.getAttribute('aria-valuetext'),
+      shown: seekTime.textContent }));
+    // A press on the thumb that moves nothing: no seek, and the bar keeps moving with playback.
+    const thumb = await spot();
+    await page.mouseMove(thumb.x, thumb.y);
+    await page.mouseDown();
+    await page.mouseUp();
+    const pressed = await state();
+    assert.ok(Math.abs(pressed.time - thumb.value - 0.5) < 1.5, `the press sought nothing: ${JSON.stringify([thumb, pressed])}`);
+    await page.until(v => Number(seekBar.value) >= v + 2 && Math.abs(Number(seekBar.value) - trackTime()) < 1.5,
+      pressed.value, { what: `the bar moving on from ${pressed.value} s with playback` });
+    // Held and dragged to three quarters: the bar and its text say the time held while playback,
+    // some seconds earlier, goes on under it.
+    const start = await spot();
+    await page.mouseMove(start.x, start.y);
+    await page.mouseDown();
+    const to = await spot(0.75);
+    await page.mouseMove(to.x, to.y, 8);
+    await sleep(1200); // timeupdates come meanwhile
+    const held = await state();
+    const clock = s => '00:' + String(Math.floor(s)).padStart(2, '0');
+    assert.ok(held.value >= 14 && held.value <= 16 && held.time < held.value - 5, JSON.stringify(held));
+    assert.deepEqual([held.text, held.shown], [`${clock(held.value)} of 00:20`, `${clock(held.value)} / 00:20`], 'the time held');
+    await page.mouseUp();
+    await page.until(v => Math.abs(trackTime() - v) < 1.5 && !audio.paused && seekBar.getAttribute('aria-valuetext').startsWith(
+      '00:' + String(Math.floor(trackTime())).padStart(2, '0')), held.value, { what: `playback at ${held.value} s` });
   });
 
   test(`${kind}: Even loudness plays a track tagged −6 dB 6 dB lower`, async () => {

@@ -67,6 +67,7 @@ test('the queue runs from the row played, and stops, wraps or replays as repeat 
     [q, 'prev', {}, 10],
     [{ order: view, pos: 0 }, 'prev', {}, 10],
     [{ order: view, pos: 0 }, 'prev', { repeat: 'all' }, 30],
+    [{ order: view, pos: 0 }, 'prev', { repeat: 'one' }, 30], // ⏮ wraps under repeat one too
     [{ order: [], pos: 0 }, 'next', { repeat: 'all' }, null],
   ];
   for (const [queue, step, options, want] of cases) {
@@ -95,6 +96,44 @@ test('shuffle: the row played first, then every other once; each new round a new
     }
   }
   assert.deepEqual(libShuffled([1, 2, 3], () => 0.999), [1, 2, 3]);
+});
+
+// Pearson's chi-square of counts (order → times drawn) against the same count for each of k
+// orders; an order never drawn counts in full.
+function chiSquare(counts, k, draws) {
+  const expected = draws / k;
+  let sum = (k - counts.size) * expected;
+  for (const n of counts.values()) sum += (n - expected) ** 2 / expected;
+  return sum;
+}
+
+// Draws orders from make(random) with one seeded generator and counts each.
+function tally(draws, make) {
+  const random = seeded(42);
+  const counts = new Map();
+  for (let i = 0; i < draws; i++) {
+    const key = make(random).join(',');
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  return counts;
+}
+
+// With this seed a uniform shuffle stays well under the bound (p = 0.001); one that can never
+// move some track, or favours some orders, is far over it.
+test('shuffle statistics: every order of four comes up, each about as often as the others', () => {
+  // Started from a row: the row first, the 24 orders of the other four uniformly.
+  const started = tally(24000, random => libQueueStart([10, 20, 30, 40, 50], 30, true, random).order);
+  assert.equal(started.size, 24, `${started.size} of the 24 orders reached`);
+  assert.ok([...started.keys()].every(key => key.startsWith('30,')), 'the row played comes first');
+  const x2 = chiSquare(started, 24, 24000);
+  assert.ok(x2 < 49.73, `chi-square ${x2.toFixed(1)} over 23 degrees of freedom`);
+  // A new round (repeat all): every order in which the last track heard does not come first, the
+  // 18 of them uniformly.
+  const round = tally(18000, random => libQueueNext({ order: [1, 2, 3, 4], pos: 3 }, { repeat: 'all', shuffle: true, random }).order);
+  assert.equal(round.size, 18, `${round.size} of the 18 orders reached`);
+  assert.ok([...round.keys()].every(key => !key.startsWith('4,')), 'the last track heard does not come straight back');
+  const y2 = chiSquare(round, 18, 18000);
+  assert.ok(y2 < 40.79, `chi-square ${y2.toFixed(1)} over 17 degrees of freedom`);
 });
 
 test('a changed view: the list as shown from the current track on; shuffled, what has played stays', () => {
