@@ -467,7 +467,7 @@ async function libRegrant() {
   if (!lib.folder) return false;
   let state = 'denied';
   try { state = await lib.folder.handle.requestPermission({ mode: 'read' }); } catch (err) { /* denied */ }
-  if (state !== 'granted') { libShowStatus('Read access to “' + lib.folder.name + '” was not given.'); return false; }
+  if (state !== 'granted') { libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`); return false; }
   libShowRegrant(false);
   await libScanFolder(lib.folder.handle);
   return true;
@@ -476,7 +476,7 @@ async function libRegrant() {
 // Walks a folder handle into the library; remembered tracks get their files back, tracks whose
 // files are gone leave the list.
 async function libScanFolder(handle) {
-  libShowStatus('Listing “' + handle.name + '”…');
+  libShowStatus(textFromFile`Listing “${handle.name}”…`);
   // The list fills as the walk goes, a few hundred files at a time.
   const present = new Set();
   let batch = [];
@@ -604,10 +604,10 @@ function libFillRow(row, track, index) {
   row.dataset.id = track.id;
   row.style.transform = 'translateY(' + index * LIB_ROW_HEIGHT + 'px)';
   const [title, artist, album, time] = row.children;
-  // Tag text is someone else's data: always text, never markup.
-  title.textContent = track.title;
-  artist.textContent = track.artist || track.albumArtist;
-  album.textContent = track.album;
+  // Tag text is someone else's data: always text, never markup, and of bounded length.
+  title.textContent = textClip(track.title);
+  artist.textContent = textClip(track.artist || track.albumArtist);
+  album.textContent = textClip(track.album);
   time.textContent = track.problem ? '⚠' : libDurationText(track.duration);
   row.title = track.problem ? track.path + ' — ' + track.problem : track.path;
   row.classList.toggle('on', track === lib.current);
@@ -627,20 +627,23 @@ function libShowCounts() {
   while (list.children.length < Math.min(lib.skipped.length, 50)) {
     const { path, reason } = lib.skipped[list.children.length];
     const li = document.createElement('li');
-    li.textContent = path + ': ' + reason;
+    li.replaceChildren(...textFromFile`${path}`, ': ' + reason);
     list.appendChild(li);
   }
 }
 
-function libShowStatus(text) {
+// shown: a text, or the nodes of textFromFile.
+function libShowStatus(shown) {
   const status = $('#libraryStatus');
-  if (status.textContent !== text) status.textContent = text; // asked on every read: touch it only on a change
+  const nodes = typeof shown === 'string' ? [shown] : shown;
+  const text = nodes.map(node => (typeof node === 'string' ? node : node.textContent)).join('');
+  if (status.textContent !== text) status.replaceChildren(...nodes); // asked on every read: touch it only on a change
 }
 
 function libShowRegrant(on) {
   const button = $('#libraryRegrant');
   button.hidden = !on;
-  if (on) button.textContent = 'Open “' + lib.folder.name + '” again';
+  if (on) button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
 }
 
 function libRowOf(e) {
@@ -738,10 +741,6 @@ function libStop() {
   audio.pause();
 }
 
-function libCredits(track) {
-  return [track.title, track.artist || track.albumArtist, track.album].filter(Boolean).join(' — ');
-}
-
 // joined: the track is already sounding (gapless playback joined it on to the last); only what
 // shows it changes.
 function libStart(track, joined = false) {
@@ -758,7 +757,7 @@ function libStart(track, joined = false) {
     audio.loop = false;
   }
   clearLoop();
-  $('#track').textContent = libCredits(track);
+  textShowCredits($('#track'), [track.title, track.artist || track.albumArtist, track.album]);
   showMetadata(track.title, track.artist || track.albumArtist, track.album);
   playing = true;
   showPlaying(true);

@@ -125,6 +125,20 @@ for desc, value in json.loads(sys.argv[2]).items():
 tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify(gains)]);
 }
 
+// Sets ID3 text frames of an MP3 ({TIT2: title, TPE1: artist, …}), written by mutagen as ID3v2.4
+// UTF-8. The texts go through standard input, so a megabyte of title fits.
+export function setId3Text(file, frames) {
+  return new Promise((resolve, reject) => {
+    const child = execFile('/usr/bin/python3', ['-c', `import sys, json
+from mutagen import id3
+tags = id3.ID3(sys.argv[1])
+for frame, text in json.load(sys.stdin).items():
+    tags.setall(frame, [getattr(id3, frame)(encoding=3, text=[text])])
+tags.save(sys.argv[1], v2_version=4)`, file], { maxBuffer: 1 << 20 }, err => (err ? reject(err) : resolve()));
+    child.stdin.end(JSON.stringify(frames));
+  });
+}
+
 // Writes one extra tone outside the served folders (a file the user picks from disk).
 export async function makeLocalTone(fixtures, name, tone) {
   const dir = await writeMedia(path.join(fixtures.root, 'picked'), { [name]: tone }, makeTone);

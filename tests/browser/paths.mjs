@@ -9,9 +9,10 @@ import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import {
   PLAYLIST, addReplayGain, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, readScopeRows, sleep, startPlayer,
-  startRecording,
+  setId3Text, startRecording,
   stopRecording, writeTaggedTrack,
 } from './harness.mjs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 
 const TRACKS = {
   [PLAYLIST[0]]: { freq: 1000, seconds: 20 },
@@ -28,6 +29,19 @@ const FOLDER = [
   { path: 'Music/Night Trains/02 Platform.mp3', title: 'Platform', artist: 'Zoë Ørsted', album: 'Night Trains', track: '2', freq: 600, seconds: 3 },
   { path: 'Music/loose tune.mp3', freq: 700, seconds: 3 },
 ];
+// Names and tags written to do harm, beside two good tracks: markup that runs script if it is
+// ever taken as markup, a right-to-left override that would turn round what follows it, and a
+// megabyte of title in one word (longer than the page could ever show).
+const RLO = '\u202e';
+const MARKUP = { title: '<img src=x onerror=pwned=2>', artist: RLO + 'evil', album: '<i>x</i>' };
+const LONG_TITLE = 'W'.repeat(1 << 20);
+const HOSTILE = [
+  { path: 'Odd/01 Good.mp3', title: 'Good one', artist: 'Band', album: 'First', track: '1', freq: 500, seconds: 3 },
+  { path: 'Odd/02 Fine.mp3', title: 'Fine two', artist: 'Band', album: 'First', track: '2', freq: 600, seconds: 3 },
+  { path: 'Odd/<img src=x onerror=pwned=1>.mp3', ...MARKUP, freq: 700, seconds: 3 },
+  { path: 'Odd/long.mp3', title: 'long', artist: 'Long', album: 'Wide', freq: 800, seconds: 3, frames: { TIT2: LONG_TITLE } },
+];
+const HOSTILE_SKIPPED = 'Odd/' + RLO + '<img src=y onerror=pwned=3>.txt';
 
 
 const audible = (page, what = 'audible playback') =>
@@ -70,17 +84,20 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     return page;
   };
 
+  // Playwright hands Chromium's folder input the folder. Firefox's WebDriver BiDi fills no
+  // folder input (input.setFiles: "File error: Is directory" for the folder, nothing for its
+  // files), so there the same files go through Add files, as a user picking them would.
+  const bringIn = (page, folder, name, files) => (kind === 'firefox'
+    ? page.setFiles('#libraryFiles', files.map(file => path.join(folder, file)))
+    : page.setFiles('#libraryFolderInput', path.join(folder, name)));
+
   // The tagged folder written once, then brought into a page's library.
   let written = null;
   const addFolder = async page => {
     const folder = path.join(h.fixtures.root, 'folder');
     written ??= Promise.all(FOLDER.map(t => writeTaggedTrack(folder, t)));
     await written;
-    // Playwright hands Chromium's folder input the folder. Firefox's WebDriver BiDi fills no
-    // folder input (input.setFiles: "File error: Is directory" for the folder, nothing for its
-    // files), so there the same files go through Add files, as a user picking them would.
-    if (kind === 'firefox') await page.setFiles('#libraryFiles', FOLDER.map(t => path.join(folder, t.path)));
-    else await page.setFiles('#libraryFolderInput', path.join(folder, 'Music'));
+    await bringIn(page, folder, 'Music', FOLDER.map(t => t.path));
     await page.until(() => {
       const rows = [...document.querySelectorAll('.lib-row')].map(r => r.textContent);
       return rows.length === 3 && rows[0] === 'DepartureZoë ØrstedNight Trains0:03' &&
@@ -206,6 +223,122 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.press('n');
     await page.until(() => document.getElementById('track').textContent === 'Platform — Zoë Ørsted — Night Trains' &&
       !audio.paused, undefined, { what: 'the queue going on' });
+  });
+
+  // Text from a file where the page shows it (a page function): its text, the elements in it,
+  // whether the page is wider than the window, and the layout of each of pieces of the text, in
+  // turn: its box, its lines, and the left of its first and last characters.
+  const shown = (page, selector, pieces = []) => page.evaluate(({ selector, pieces }) => {
+    const el = document.querySelector(selector);
+    const nodes = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node; (node = walker.nextNode());) nodes.push(node);
+    const text = nodes.map(node => node.data).join('');
+    const at = offset => {
+      for (const node of nodes) { if (offset <= node.data.length) return [node, offset]; offset -= node.data.length; }
+      return [nodes.at(-1), nodes.at(-1).data.length];
+    };
+    const box = (start, end) => {
+      const range = document.createRange();
+      range.setStart(...at(start));
+      range.setEnd(...at(end));
+      return range;
+    };
+    let from = 0;
+    return {
+      text,
+      elements: [...el.querySelectorAll('*')].map(e => e.localName),
+      overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      pieces: pieces.map(piece => {
+        const start = text.indexOf(piece, from);
+        if (start < 0) return null;
+        from = start + piece.length;
+        const whole = box(start, from).getBoundingClientRect();
+        const lines = new Set([...box(start, from).getClientRects()].filter(r => r.width > 0).map(r => Math.round(r.top))).size;
+        return { piece, left: whole.left, right: whole.right, top: Math.round(whole.top), lines,
+          first: box(start, start + 1).getBoundingClientRect().left, last: box(from - 1, from).getBoundingClientRect().left };
+      }),
+    };
+  }, { selector, pieces });
+  const session = page => page.evaluate(() => {
+    const m = navigator.mediaSession.metadata;
+    return m && { title: m.title, artist: m.artist, album: m.album };
+  });
+  const rowOf = (page, title) => page.evaluate(t => {
+    const row = [...document.querySelectorAll('.lib-row')].find(r => r.firstElementChild.textContent.startsWith(t));
+    return row && '#' + row.id;
+  }, title);
+
+  test(`${kind}: names and tags are shown as text and each field isolated; a megabyte of title is cut with an ellipsis and wraps`, async () => {
+    const folder = path.join(h.fixtures.root, 'hostile');
+    for (const t of HOSTILE) {
+      await writeTaggedTrack(folder, t);
+      if (t.frames) await setId3Text(path.join(folder, t.path), t.frames);
+    }
+    writeFileSync(path.join(folder, HOSTILE_SKIPPED), 'liner notes\n');
+    const page = await open();
+    await bringIn(page, folder, 'Odd', [...HOSTILE.map(t => t.path), HOSTILE_SKIPPED]);
+    await page.until(() => document.querySelectorAll('.lib-row').length === 4 &&
+      [...document.querySelectorAll('.lib-title')].some(s => s.textContent.startsWith('WWW')) &&
+      [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'Good one'), undefined, { what: 'the rows with their tags', timeout: 10000 });
+    const markupFile = path.join(folder, HOSTILE[2].path);
+    const skippedName = path.basename(HOSTILE_SKIPPED);
+    // Where each text shows: once there, its text is the file's own characters, no element is
+    // made of it (the place's own elements aside: the row's cells, the <bdi> that isolates a
+    // field), and its pieces stand left to right in the order given, each read left to right
+    // (but the piece under the override, which starts with it).
+    const PLACES = [
+      ['its row in the list', async () => rowOf(page, MARKUP.title),
+        MARKUP.title + MARKUP.artist + MARKUP.album + '0:03', [MARKUP.title, MARKUP.artist, MARKUP.album], null],
+      ['the list of skipped files', async () => { await page.click('#librarySkipped summary'); return '#librarySkipped li'; },
+        // Added as files (Firefox), a file's path is its name.
+        (kind === 'firefox' ? skippedName : HOSTILE_SKIPPED) + ': not a format this browser plays',
+        [skippedName, 'not a format this browser plays'], null],
+      ['the heading, the track playing', async () => { await page.click(await rowOf(page, MARKUP.title)); return '#track'; },
+        [MARKUP.title, MARKUP.artist, MARKUP.album].join(' — '), [MARKUP.title, MARKUP.artist, MARKUP.album], MARKUP],
+      ['the heading, the same file chosen to play', async () => { await page.setFiles('#file', markupFile); return '#track'; },
+        path.basename(markupFile), [path.basename(markupFile)], { title: path.basename(markupFile), artist: '', album: 'Corvelle · mountain lodge evening' }],
+    ];
+    for (const [where, reach, text, pieces, metadata] of PLACES) {
+      const selector = await reach();
+      assert.ok(selector, `${where}: shown`);
+      await page.until(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text], { what: where })
+        .catch(() => {}); // what shows instead is told below
+      const seen = await shown(page, selector, pieces);
+      assert.equal(seen.text, text, where);
+      const own = selector.startsWith('#lib-row-') ? ['span', 'span', 'span', 'span'] : [];
+      assert.deepEqual(seen.elements.filter(name => name !== 'bdi'), own, `${where}: nothing made of the text`);
+      seen.pieces.forEach((piece, i) => {
+        assert.ok(piece, `${where}: ${JSON.stringify(pieces[i])} shown`);
+        if (!piece.piece.startsWith(RLO) && piece.piece.length > 1) assert.ok(piece.first < piece.last, `${where}: ${JSON.stringify(piece)} reads left to right`);
+        const before = seen.pieces[i - 1];
+        if (before) {
+          assert.equal(piece.top, before.top, `${where}: ${JSON.stringify([before, piece])} on one line`);
+          assert.ok(piece.left >= before.right - 1, `${where}: ${JSON.stringify(piece.piece)} after ${JSON.stringify(before.piece)}: ${JSON.stringify([before, piece])}`);
+        }
+      });
+      if (metadata) assert.deepEqual(await session(page), metadata, `${where}: the media controls' text`);
+    }
+    // A megabyte of title in one word: its row ends in an ellipsis; playing, the heading shows
+    // the start of it, cut with an ellipsis, over several lines; nothing is wider than the window.
+    const longRow = await rowOf(page, 'WWW');
+    const row = await shown(page, longRow + ' .lib-title');
+    assert.match(row.text, /^W{100,}…$/);
+    assert.ok(row.text.length < 1000, `${row.text.length} characters in the row`);
+    await page.click(longRow);
+    await page.until(() => document.getElementById('track').textContent.startsWith('WWW'), undefined, { what: 'the long heading' });
+    const [title, ...rest] = (await shown(page, '#track')).text.split(' — ');
+    const heading = await shown(page, '#track', [title]);
+    assert.match(title, /^W{100,}…$/);
+    assert.ok(title.length < 1000, `${title.length} characters in the heading`);
+    assert.deepEqual(rest, ['Long', 'Wide']);
+    assert.ok(heading.pieces[0].lines > 1, `the heading wraps: ${JSON.stringify(heading.pieces[0])}`);
+    assert.ok(heading.overflow <= 0, `the page is ${heading.overflow} px wider than the window`);
+    const metadata = await session(page);
+    assert.match(metadata.title, /^W{100,}…$/);
+    assert.ok(metadata.title.length < 1000, `${metadata.title.length} characters of title for the media controls`);
+    await sleep(300); // an image that failed to load would have run its handler by now
+    assert.equal(await page.evaluate(() => typeof window.pwned), 'undefined');
   });
 
   test(`${kind}: the library's search folds case and accents; sort by title; shuffle, and repeat one replays`, async () => {
