@@ -7,7 +7,6 @@ const LIB_ROW_HEIGHT = 46;     // px: one list row
 const LIB_ROWS_SHOWN = 10;     // the list's height, in rows
 const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
 const LIB_READERS = 8;         // tag reads under way at once
-const LIB_MAX_DEPTH = 64;      // folder levels walked below the one chosen
 const LIB_REFRESH_MS = 300;    // while tags stream in, the list is re-sorted at most this often
 const LIB_MAKE_SLICE = 1000;   // tracks made per task
 const LIB_CHECK_SLICE = 200;   // files whose size and date are asked per task: each asks the browser
@@ -77,34 +76,39 @@ function libCanPlay(type) {
 // timers already due (a prioritised continuation would hold back the list's own refresh).
 const libYield = () => new Promise(done => setTimeout(done, 0));
 
-// Every file under a folder handle, depth first, handed to take([{file, path}]) a folder at a time
-// (its files opened side by side). A file that cannot be opened is skipped with its reason.
-async function libWalkHandle(dir, prefix, take, depth = 0) {
-  if (depth > LIB_MAX_DEPTH) return;
+// Every file under a folder handle, however deep, depth first, handed to take([{file, path}]) a
+// folder at a time (its files opened side by side). A file that cannot be opened, or a folder that
+// cannot be listed, is skipped with its reason. The walk ends: a folder holds no link back up
+// (links are not followed), and the system's limit on a path's length bounds the depth.
+async function libWalkHandle(dir, prefix, take) {
   const files = [];
   const folders = [];
-  for await (const entry of dir.values()) (entry.kind === 'directory' ? folders : files).push(entry);
+  try {
+    for await (const entry of dir.values()) (entry.kind === 'directory' ? folders : files).push(entry);
+  } catch (err) {
+    libSkip(prefix + '/', 'could not be listed'); // what was listed before the failure is kept
+  }
   const opened = await Promise.all(files.map(async entry => {
     const path = prefix + '/' + entry.name;
     try { return { file: await entry.getFile(), path }; } catch (err) { libSkip(path, 'could not be opened'); return null; }
   }));
   take(opened.filter(Boolean));
-  for (const folder of folders) await libWalkHandle(folder, prefix + '/' + folder.name, take, depth + 1);
+  for (const folder of folders) await libWalkHandle(folder, prefix + '/' + folder.name, take);
 }
 
 // The same for a dropped entry (the older entry interface that drops carry).
-async function libWalkEntry(entry, out, depth = 0) {
+async function libWalkEntry(entry, out) {
   const path = entry.fullPath.replace(/^\//, '');
   if (entry.isFile) {
     try { out.push({ file: await new Promise((ok, fail) => entry.file(ok, fail)), path }); } catch (err) { libSkip(path, 'could not be opened'); }
     return out;
   }
-  if (depth > LIB_MAX_DEPTH) return out;
   const reader = entry.createReader();
   for (;;) {
-    const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => []);
+    const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => null);
+    if (!batch) { libSkip(path + '/', 'could not be listed'); break; }
     if (!batch.length) break;
-    for (const child of batch) await libWalkEntry(child, out, depth + 1);
+    for (const child of batch) await libWalkEntry(child, out);
   }
   return out;
 }
