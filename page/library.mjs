@@ -7,7 +7,7 @@ const LIB_ROW_HEIGHT = 46;     // px: one list row
 const LIB_ROWS_SHOWN = 10;     // the list's height, in rows
 const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
 const LIB_READERS = 8;         // tag reads under way at once
-const LIB_REFRESH_MS = 300;    // while tags stream in, the list is re-sorted at most this often
+const LIB_REFRESH_MS = 300;    // while tags stream in, the list takes them in at most this often
 const LIB_MAKE_SLICE = 1000;   // tracks made per task
 const LIB_CHECK_SLICE = 200;   // files whose size and date are asked per task: each asks the browser
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
@@ -25,6 +25,9 @@ const lib = {
   view: [],              // the tracks as listed: search and sort applied
   query: '',
   sort: 'artist',
+  viewOf: null,          // the query and sort the view was made for: {query, sort}
+  changed: new Set(),    // tracks new or with new fields since the view was made
+  viewStale: false,      // tracks have left: the view is made again whole
   shuffle: false,
   repeat: 'off',         // 'off' | 'all' | 'one'
   queue: null,           // {order: ids, pos} while a library track is what plays
@@ -127,11 +130,13 @@ const LIB_FIELDS = ['title', 'artist', 'albumArtist', 'album', 'genre', 'track',
 function libSetFields(track, fields) {
   for (const name of LIB_FIELDS) track[name] = fields[name];
   track.keys = libKeys(track);
+  lib.changed.add(track); // its place in the list is found again on the next refresh
 }
 
 // A row for path: its cached fields (a record of the tag cache) where given, else its name's.
 function libNewTrack(path, file, record) {
-  const track = { id: lib.nextId++, path, file, size: 0, modified: 0, added: lib.tracks.length,
+  const id = lib.nextId++;
+  const track = { id, path, file, size: 0, modified: 0, added: id, // ids only grow: 'added' orders them
     state: record ? 'cached' : 'listed', cached: record || null, problem: '' };
   libSetFields(track, record || tagTrack({}, path)); // untagged: its file name and folder
   lib.tracks.push(track);
@@ -195,7 +200,8 @@ async function libCheckAll() {
       for (let track; (track = libNextCheck());) { track.inCheck = true; batch.push(track); }
       if (!batch.length) break;
       const records = await libCacheLookUp(batch.filter(t => !t.cached).map(t => t.path));
-      for (let i = 0; i < batch.length; i += LIB_MAKE_SLICE) {
+      // The cached tags on screen now, a slice a task, before the files are checked.
+      for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
         if (i) await libYield();
         for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
           const record = records.get(track.path);
@@ -204,8 +210,8 @@ async function libCheckAll() {
           track.state = 'cached';
           libSetFields(track, record);
         }
+        if (lib.changed.size) libRefresh();
       }
-      if (records.size) libRefresh(); // the cached tags on screen now, before the files are checked
       for (let i = 0; i < batch.length; i += LIB_CHECK_SLICE) {
         await libYield();
         for (const track of batch.slice(i, i + LIB_CHECK_SLICE)) libCheckOne(track);
@@ -504,6 +510,7 @@ function libForget(tracks) {
   const leaving = new Set(tracks);
   lib.tracks = lib.tracks.filter(t => !leaving.has(t));
   for (const t of tracks) { lib.byId.delete(t.id); lib.byPath.delete(t.path); t.file = null; }
+  lib.viewStale = true;
   libRefresh();
 }
 
@@ -543,11 +550,18 @@ function libTakeDrop(transfer) {
 
 // ---- The list ----
 
+// Brings the list up to date. While tags stream in, only the tracks that changed find their places
+// again: re-sorting 50,000 rows each time held the page up for a fifth of a second.
 function libRefresh() {
   clearTimeout(lib.refreshTimer);
   lib.refreshTimer = null;
   const current = lib.view[lib.active];
-  lib.view = libView(lib.tracks, lib.query, lib.sort);
+  const { query, sort } = lib;
+  if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
+  else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
+  lib.viewOf = { query, sort };
+  lib.viewStale = false;
+  lib.changed.clear();
   lib.active = current ? lib.view.indexOf(current) : -1;
   if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
   const list = $('#libraryList');

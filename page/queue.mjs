@@ -31,12 +31,42 @@ export const LIB_SORTS = {
   title: (a, b) => libByText(a.keys.title, b.keys.title) || LIB_SORTS.artist(a, b),
   added: (a, b) => a.added - b.added,
 };
+// Each order is total: the path, or when the track was added, unique to a track, decides last. So
+// there is one right place for every track, however the list was come to.
+
+const libWords = query => libFold(query).split(/\s+/).filter(Boolean);
 
 // The tracks as the list shows them: filtered by the query, in the chosen order.
 export function libView(tracks, query, sort) {
-  const words = libFold(query).split(/\s+/).filter(Boolean);
+  const words = libWords(query);
   const shown = words.length ? tracks.filter(track => libMatches(track, words)) : tracks.slice();
   return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
+}
+
+// The view after some tracks changed (new, or their fields read), the query and the order as
+// before: the same as libView over every track, without sorting them all again. The changed ones
+// leave their places, are sorted among themselves, and go back in, each found its place by binary
+// search after the one before it: the changed tracks' sort and one pass over the view.
+export function libViewUpdate(view, changed, query, sort) {
+  const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
+  const words = libWords(query);
+  const moving = new Set(changed);
+  const staying = view.filter(track => !moving.has(track));
+  const coming = [...moving].filter(track => !words.length || libMatches(track, words)).sort(compare);
+  const out = [];
+  let at = 0;
+  for (const track of coming) {
+    let lo = at, hi = staying.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      if (compare(staying[mid], track) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    while (at < lo) out.push(staying[at++]);
+    out.push(track);
+  }
+  while (at < staying.length) out.push(staying[at++]);
+  return out;
 }
 
 // A uniform shuffle (Fisher–Yates); random() returns [0, 1).

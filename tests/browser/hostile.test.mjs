@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { LIB_SORTS, libKeys } from '../../page/queue.mjs';
 import { until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 const h = useHarness({ autoplay: true });
@@ -139,4 +140,77 @@ test('a file retagged in place (the same size, a new date) shows its new tags on
     .catch(() => {}); // what shows instead is told below
   assert.deepEqual(await titles(), ['Fine two', 'Good one', 'Returning']);
   assert.deepEqual(await page.evaluate(() => window.read), ['Retag/Changing.mp3'], 'only the retagged file is read again');
+});
+
+// ---- A thousand files, their tags streaming in ----
+
+// An ID3v2.3 tag of text frames ({TIT2: title, …}), UTF-16 with its byte-order mark.
+function id3Tag(frames) {
+  const body = Buffer.concat(Object.entries(frames).map(([id, text]) => {
+    const data = Buffer.concat([Buffer.from([1, 0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+    const head = Buffer.alloc(10);
+    head.write(id, 0, 'latin1');
+    head.writeUInt32BE(data.length, 4);
+    return Buffer.concat([head, data]);
+  }));
+  const n = body.length;
+  return Buffer.concat([Buffer.from([0x49, 0x44, 0x33, 3, 0, 0, (n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127]), body]);
+}
+
+// The audio of an MP3 written by writeTaggedTrack, its own tag cut off.
+function audioOf(file) {
+  const bytes = readFileSync(file);
+  assert.equal(bytes.toString('latin1', 0, 3), 'ID3');
+  return bytes.subarray(10 + ((bytes[6] << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]));
+}
+
+test('a thousand files in one folder: as their tags stream in the list keeps every row in its place, the good tracks among them', async () => {
+  const folder = await writeFolder('Many', []);
+  const audio = audioOf(path.join(folder, GOOD[0].path));
+  // Named in one order, tagged in another: each tag read moves its row.
+  let seed = 148;
+  const random = n => ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) % n);
+  const ARTISTS = ['Økland', 'Ferreira', 'zoë', 'Zoe', 'Ábel', 'Lindqvist', '', 'Moreau'];
+  const numbers = new Map(GOOD.map(t => ['Many/' + t.path, Number(t.track)])); // the one field a row does not show
+  for (let i = 0; i < 1000; i++) {
+    const number = random(12) + 1;
+    const frames = { TIT2: 'Song ' + random(400), TALB: ['North', 'South', 'Été', ''][random(4)], TRCK: String(number) };
+    const artist = ARTISTS[random(ARTISTS.length)];
+    if (artist) frames.TPE1 = artist;
+    const name = `file ${String(i).padStart(4, '0')}.mp3`;
+    writeFileSync(path.join(folder, name), Buffer.concat([id3Tag(frames), audio]));
+    numbers.set('Many/' + name, number);
+  }
+  const page = await h.open('/');
+  await page.setInputFiles('#libraryFolderInput', folder);
+  await until(page, () => document.getElementById('libraryCount').textContent === '1,002 tracks' &&
+    [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02') &&
+    !document.getElementById('libraryStatus').textContent, undefined, { what: 'every tag read', timeout: 30000 });
+  await page.waitForTimeout(400); // the last refresh after the last read
+  // The whole list as shown, row by row, scrolled through from the top.
+  const listed = await page.evaluate(async () => {
+    const list = document.getElementById('libraryList');
+    const seen = new Map();
+    const frame = () => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    for (let top = 0; top <= list.scrollHeight; top += list.clientHeight) {
+      list.scrollTop = top;
+      await frame();
+      for (const row of document.querySelectorAll('.lib-row')) {
+        seen.set(Number(row.id.slice('lib-row-'.length)), [...row.children].slice(0, 3).map(c => c.textContent).concat(row.title));
+      }
+    }
+    return [...seen].sort((a, b) => a[0] - b[0]).map(([, row]) => row);
+  });
+  assert.equal(listed.length, 1002);
+  // The order a list made at once from every track's tags has: artist (the unknown last), album
+  // (its folder where the tag has none), track, title, path.
+  const shown = listed.map(([title, artist, album, file]) => {
+    const t = { title, artist, albumArtist: '', album, disc: 0, track: numbers.get(file), path: file };
+    t.keys = libKeys(t);
+    return t;
+  });
+  const sorted = [...shown].sort(LIB_SORTS.artist);
+  const firstWrong = shown.findIndex((t, i) => t !== sorted[i]);
+  assert.equal(firstWrong, -1, `row ${firstWrong}: ${JSON.stringify(listed[firstWrong])}, where ${JSON.stringify(sorted[firstWrong] && [sorted[firstWrong].title, sorted[firstWrong].artist, sorted[firstWrong].album, sorted[firstWrong].path])} belongs`);
+  assert.deepEqual(['Fine two', 'Good one'].map(title => listed.filter(r => r[0] === title).length), [1, 1]);
 });

@@ -4,8 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   libCountText, libDurationText, libFold, libKeys, libQueueNext, libQueuePrev, libQueueRebase, libQueueStart,
-  libShuffled, libSkippedText, libView,
+  libShuffled, libSkippedText, libView, libViewUpdate,
 } from '../../page/queue.mjs';
+import fc from 'fast-check';
 
 // A seeded generator, so a shuffle that fails fails again.
 function seeded(seed) {
@@ -48,6 +49,41 @@ test('sorts: artist (album artist first) → album → disc → track with the u
   assert.deepEqual(ids(libView(TRACKS, '', 'added')), [1, 2, 3, 4, 5, 6]);
   assert.deepEqual(ids(libView(TRACKS, '', 'bogus')), [4, 3, 6, 2, 1, 5], 'an unknown sort is the default');
   assert.deepEqual(ids(TRACKS), [1, 2, 3, 4, 5, 6], 'the view is a copy: the library keeps its order');
+});
+
+// Fields from a few values each, so that artists, albums, discs and titles often tie and the
+// later keys decide.
+const WORDS = ['', 'a', 'B', 'é', 'ab', 'zoë', 'Zoe'];
+const fieldsArb = fc.record({
+  title: fc.constantFrom(...WORDS), artist: fc.constantFrom(...WORDS), albumArtist: fc.constantFrom('', '', 'Various'),
+  album: fc.constantFrom(...WORDS), disc: fc.integer({ min: 0, max: 2 }), track: fc.integer({ min: 0, max: 3 }),
+});
+
+test('a view updated with the tracks that changed is the view made whole, in every order and search', () => {
+  fc.assert(fc.property(
+    fc.array(fieldsArb, { maxLength: 40 }),                                  // the library
+    fc.array(fc.record({ at: fc.nat(), fields: fieldsArb }), { maxLength: 20 }), // fields read meanwhile
+    fc.array(fieldsArb, { maxLength: 10 }),                                   // tracks added meanwhile
+    fc.constantFrom('artist', 'title', 'added'),
+    fc.constantFrom('', 'a', 'zoe', 'b various', 'é'),
+    (start, reads, added, sort, query) => {
+      const tracks = start.map((fields, i) => track(i + 1, fields));
+      const view = libView(tracks, query, sort);
+      const changed = [];
+      for (const { at, fields } of tracks.length ? reads : []) {
+        const t = tracks[at % tracks.length];
+        Object.assign(t, fields);
+        t.keys = libKeys(t);
+        changed.push(t); // the same track may change twice
+      }
+      for (const fields of added) {
+        const t = track(tracks.length + 1, fields);
+        tracks.push(t);
+        changed.push(t);
+      }
+      assert.deepEqual(ids(libViewUpdate(view, changed, query, sort)), ids(libView(tracks, query, sort)));
+    },
+  ), { numRuns: 3000 });
 });
 
 test('the queue runs from the row played, and stops, wraps or replays as repeat says', () => {
