@@ -9,7 +9,8 @@ const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
 const LIB_READERS = 8;         // tag reads under way at once
 const LIB_REFRESH_MS = 300;    // while tags stream in, the list takes them in at most this often
 const LIB_MAKE_SLICE = 1000;   // tracks made per task
-const LIB_CHECK_SLICE = 200;   // files whose size and date are asked per task: each asks the browser
+const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
+                               // browser, 0.14 ms a file among 10,000, twice that among 50,000
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
 const LIB_DB_NAME = 'corvelle-library';
 const LIB_DB_VERSION = 2;      // 2: the tag cache keyed by path, size and date kept beside the tags
@@ -160,8 +161,7 @@ async function libAdd(found) {
   for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
     if (i) await libYield();
     for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
-    if (i) libScheduleRefresh();
-    else libRefresh();
+    libRefresh(); // a slice's rows into the list at once: a few ms, where 27,000 at a time took 110
   }
   if (!fresh.length) libRefresh();
   await libCheckAll();
@@ -189,8 +189,8 @@ function libNextCheck() {
 const libNeedsCheck = track => (track.state === 'listed' || track.state === 'cached') && track.file && !track.inCheck;
 
 // Checks the listed tracks: first their cached tags, looked up by path a transaction a slice and
-// shown at once, then their sizes and dates, asked a slice a task, with a tag read queued where the
-// cache is missing or out of date.
+// shown at once, then their sizes and dates, asked for a few milliseconds a task, with a tag read
+// queued where the cache is missing or out of date.
 async function libCheckAll() {
   if (lib.checking) return;
   lib.checking = true;
@@ -212,9 +212,10 @@ async function libCheckAll() {
         }
         if (lib.changed.size) libRefresh();
       }
-      for (let i = 0; i < batch.length; i += LIB_CHECK_SLICE) {
+      for (let i = 0; i < batch.length;) {
         await libYield();
-        for (const track of batch.slice(i, i + LIB_CHECK_SLICE)) libCheckOne(track);
+        const until = performance.now() + LIB_CHECK_MS;
+        do libCheckOne(batch[i++]); while (i < batch.length && performance.now() < until);
         libPump();
       }
     }

@@ -3,7 +3,7 @@
 Artist/Album/NN Title.mp3, made the same way byte for byte on every run (fixed seed, fixed file
 times).
 
-    bench/library/make_folder.py OUT_DIR [--count 10000] [--seed 148]
+    bench/library/make_folder.py OUT_DIR [--count 10000] [--seed 148] [--flat]
 
 What is in it:
 - about 600 artists and 1,000 albums (scaled with --count), names with accents and in Cyrillic,
@@ -18,7 +18,8 @@ What is in it:
 - a few files with no tag or only an ID3v1 tag, a notes.txt that is not audio, and broken files:
   tags cut off in the middle, a frame larger than its tag, text named .mp3, 0-byte .mp3.
 
---count is the number of .mp3 files, broken ones included. The folder is built beside OUT_DIR and
+--count is the number of .mp3 files, broken ones included. --flat puts them all in OUT_DIR itself,
+named "Artist - Album - NN Title.mp3": one folder of many files. The folder is built beside OUT_DIR and
 moved into place when complete; a stamp file in it names the parameters, and a second run with
 the same ones returns at once. A different OUT_DIR that this script did not make is never removed.
 """
@@ -219,7 +220,7 @@ def id3v1(title, artist, album, year, genre=255):
         b'\0' * 28 + b'\0\x01' + bytes([genre])
 
 
-def plan(rnd, count):
+def plan(rnd, count, flat=False):
     """The tracks: [(relative path, fields)], albums in artist order."""
     n_artists = max(2, round(count * 0.06))
     n_albums = max(n_artists, round(count * 0.10))
@@ -260,7 +261,8 @@ def plan(rnd, count):
                     break
             track_artist = artists[rnd.randrange(n_artists - 1)] if artist == VARIOUS else artist
             prefix = (f'{disc}-' if discs > 1 else '') + f'{number:02d}'
-            path = os.path.join(safe(artist), safe(album), f'{prefix} {safe(title)}.mp3')
+            parts = [safe(artist), safe(album), f'{prefix} {safe(title)}.mp3']
+            path = ' - '.join(parts) if flat else os.path.join(*parts)
             fields = {
                 'title': title, 'artist': track_artist, 'album': album, 'year': year, 'genre': genre,
                 'album_artist': VARIOUS if artist == VARIOUS else (artist if rnd.random() < 0.3 else None),
@@ -272,7 +274,7 @@ def plan(rnd, count):
     return tracks
 
 
-def build(out_dir, count, seed):
+def build(out_dir, count, seed, flat=False):
     started = time.monotonic()
     rnd = random.Random(seed)
     parent = os.path.dirname(os.path.abspath(out_dir))
@@ -282,7 +284,7 @@ def build(out_dir, count, seed):
         body = audio_body(work)
         os.remove(os.path.join(work, 'body.mp3'))
         covers = cover_jpegs(rnd, 3)
-        tracks = plan(rnd, count)
+        tracks = plan(rnd, count, flat)
 
         # Whole albums get a cover until 5% of the files have one.
         albums = sorted({f['album_no'] for _, f in tracks})
@@ -340,8 +342,8 @@ def build(out_dir, count, seed):
             out.write('Not audio: the library lists it as skipped.\n')
         os.utime(notes, (FILE_TIME, FILE_TIME))
 
-        stamp = {'layout': LAYOUT, 'count': count, 'seed': seed, 'mp3_files': len(tracks), 'bytes': written,
-                 'artists': len({p.split(os.sep)[0] for p, _ in tracks}), 'albums': len(size_of),
+        stamp = {'layout': LAYOUT, 'count': count, 'seed': seed, 'flat': flat, 'mp3_files': len(tracks), 'bytes': written,
+                 'artists': len({f['album_artist'] or f['artist'] for _, f in tracks}), 'albums': len(size_of),
                  'with_cover': covered, 'untagged': len(untagged), 'id3v1_only': len(v1_only),
                  'broken': {tracks[i][0]: k for i, k in sorted(broken_kind.items())}}
         with open(os.path.join(work, STAMP), 'w') as out:
@@ -362,6 +364,7 @@ def main():
     ap.add_argument('out_dir')
     ap.add_argument('--count', type=int, default=10_000, help='number of .mp3 files (default 10000)')
     ap.add_argument('--seed', type=int, default=148)
+    ap.add_argument('--flat', action='store_true', help='every file in OUT_DIR itself, none in folders')
     args = ap.parse_args()
     if args.count < 30:
         sys.exit('--count must be at least 30')
@@ -374,10 +377,10 @@ def main():
             if os.listdir(args.out_dir):
                 sys.exit(f'{args.out_dir} holds files this script did not make: not touching it')
             old = None
-        if old and (old.get('layout'), old.get('count'), old.get('seed')) == (LAYOUT, args.count, args.seed):
+        if old and (old.get('layout'), old.get('count'), old.get('seed'), old.get('flat', False)) == (LAYOUT, args.count, args.seed, args.flat):
             print(json.dumps({'up_to_date': True, **old}, ensure_ascii=False))
             return
-    stamp = build(args.out_dir, args.count, args.seed)
+    stamp = build(args.out_dir, args.count, args.seed, args.flat)
     print(json.dumps(stamp, ensure_ascii=False))
 
 
