@@ -12,7 +12,7 @@ import {
   setId3Text, startRecording,
   stopRecording, writeTaggedTrack,
 } from './harness.mjs';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 
 const TRACKS = {
   [PLAYLIST[0]]: { freq: 1000, seconds: 20 },
