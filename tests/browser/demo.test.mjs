@@ -22,15 +22,24 @@ test('without demo nothing starts and no progress line appears', async () => {
 
 test('with demo, item 1 starts by itself after 400 ms, looping, with the progress line under the heading', async () => {
   const page = await h.newPage();
-  // When the first play request comes, on the page's own clock.
+  // On the page's own clock: when the first 400 ms timer is armed and when the first play request
+  // comes. Measured from the arming, a busy machine that runs the script late cannot shorten it.
   await page.addInitScript(() => {
+    const arm = window.setTimeout;
+    window.setTimeout = function (fn, ms, ...args) {
+      if (ms === 400) window.timerArmedAt ??= performance.now();
+      return arm.call(this, fn, ms, ...args);
+    };
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function () { window.firstPlayAt ??= performance.now(); return play.call(this); };
   });
   await page.goto(h.player.origin + '/?demo&theme=dracula');
   await until(page, () => playing, undefined, { what: 'the demo start' });
-  const delay = await page.evaluate(() => window.firstPlayAt - performance.getEntriesByType('navigation')[0].domInteractive);
-  assert.ok(delay >= 300, `the start waits for the 400 ms timer armed as the script ran: ${delay} ms`);
+  const { armed, delay } = await page.evaluate(() => ({ armed: window.timerArmedAt !== undefined,
+    delay: window.firstPlayAt - window.timerArmedAt }));
+  assert.ok(armed, 'a 400 ms timer is armed');
+  // A timer never fires early; 1 ms allows for the clock's coarsening.
+  assert.ok(delay >= 399, `the start waits for the 400 ms timer: ${delay} ms after it was armed`);
   await until(page, () => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'sound' });
   assert.deepEqual(await playerState(page), { playing: true, icon: '⏸', on: 0, file: PLAYLIST[0], paused: false,
     loop: true, fb: null, track: PLAYLIST[0] + ' — Corvelle Heart — NOVATONE All-Stars' });
