@@ -53,6 +53,17 @@ test('with demo, item 1 starts by itself after 400 ms, looping, with the progres
   assert.match(await line(page), / \/ 01:10$/);
 });
 
+test('on a slow machine the start waits for the scripts the parser has not reached when the timer fires', async () => {
+  const page = await h.newPage();
+  // Chromium's CPU throttling, at a rate that makes the rest of the page parse for longer than 400 ms.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 30 });
+  await page.goto(h.player.origin + '/?demo');
+  await until(page, () => document.getElementById('mp3prog') && playing, undefined, { what: 'the demo start', timeout: 20000 });
+  assert.deepEqual(h.errors, [], 'the start runs without an error');
+  assert.equal((await playerState(page)).file, PLAYLIST[0]);
+});
+
 test('the line reads 00:00 / 00:00 until the duration is known', async () => {
   const page = await h.newPage();
   let release;
