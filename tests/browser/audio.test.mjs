@@ -4,17 +4,18 @@ import assert from 'node:assert/strict';
 import { PLAYLIST, makeLocalTone, playerState, sleep, until, useHarness } from './harness.mjs';
 
 // Item 4 is broken on disk and has a remote copy; item 5 is on neither (the program's redirect
-// leads nowhere offline, and the remote origin refuses it).
+// leads nowhere offline, and the remote origin refuses it). The tracks whose state is read once
+// they sound last a few seconds, so a busy machine cannot reach their end between the two.
 const h = useHarness({
   autoplay: true,
   tracks: {
-    [PLAYLIST[0]]: { freq: 1000, seconds: 2 },
-    [PLAYLIST[1]]: { freq: 2000, seconds: 1 },
+    [PLAYLIST[0]]: { freq: 1000, seconds: 8 },
+    [PLAYLIST[1]]: { freq: 2000, seconds: 3 },
     [PLAYLIST[2]]: { freq: 3000, seconds: 1 },
     [PLAYLIST[3]]: 'corrupt',
     [PLAYLIST[5]]: { freq: 6000, seconds: 1 },
   },
-  remoteTracks: { [PLAYLIST[3]]: { freq: 4000, seconds: 1 } },
+  remoteTracks: { [PLAYLIST[3]]: { freq: 4000, seconds: 3 } },
 });
 
 // Resolves once the element has played a little of the file named.
