@@ -21,6 +21,7 @@ const sounding = (page, file) => until(page, f => !audio.paused && audio.current
   && (f === null || audio.getAttribute('src').endsWith(f)), file ?? null, { what: 'sound of ' + (file ?? 'the source') });
 const at = (page, t) => until(page, x => audio.currentTime >= x, t, { what: `playback at ${t} s`, timeout: 15000 });
 const now = page => page.evaluate(() => audio.currentTime);
+const mmss = s => [Math.floor(s / 60), Math.floor(s % 60)].map(n => String(n).padStart(2, '0')).join(':');
 
 // Media Session action handlers, recorded as the page registers them.
 const recordMediaHandlers = page => page.addInitScript(() => {
@@ -66,12 +67,15 @@ test('the A–B loop: marks A, then B and loops between them, then clears', asyn
   await at(page, 1.2);
   await page.click('#loopBtn');
   const a = await page.evaluate(() => loopA);
-  assert.match(await page.locator('#loopBtn').textContent(), /^Loop A–B · A 00:01, set B$/);
-  await at(page, 2.6);
+  // A busy machine may press later than asked: the label is read against the points marked.
+  assert.ok(a >= 1.2, `A where it was pressed: ${a}`);
+  assert.equal(await page.locator('#loopBtn').textContent(), `Loop A–B · A ${mmss(a)}, set B`);
+  await at(page, a + 1.4);
   await page.click('#loopBtn');
-  assert.match(await page.locator('#loopBtn').textContent(), /^Loop A–B · 00:01–00:02 ✕$/);
-  assert.equal(await page.locator('#loopBtn').getAttribute('aria-pressed'), 'true');
   const b = await page.evaluate(() => loopB);
+  assert.ok(b >= a + 1.4, `B where it was pressed: ${b}`);
+  assert.equal(await page.locator('#loopBtn').textContent(), `Loop A–B · ${mmss(a)}–${mmss(b)} ✕`);
+  assert.equal(await page.locator('#loopBtn').getAttribute('aria-pressed'), 'true');
   await until(page, ([x, y]) => audio.currentTime >= x && audio.currentTime < y - 0.4, [a, b], { what: 'the jump back to A' });
   // For three loop lengths playback stays between A and B.
   const seen = [];
