@@ -2,7 +2,7 @@
 // browser opens the page the program announces.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PLAYLIST, playerState, sleep, until, useHarness } from './harness.mjs';
+import { CUE_SHOWN, PLAYLIST, announceCue, playerState, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: false,
@@ -18,13 +18,17 @@ const cue = page => page.evaluate(() => {
     shown: el.offsetHeight > 0 };
 });
 
-// The demo start at the address the program announces, refused by the policy. Nothing is
-// evaluated in the page until then: Playwright runs its evaluations as user gestures, which the
-// autoplay policy would count.
+// The demo start at the address the program announces, refused by the policy: resolves once the
+// cue shows. Nothing is evaluated in the page until then: Playwright runs its evaluations as user
+// gestures, which the autoplay policy would count.
 async function blockedDemo() {
   const page = await h.newPage();
-  await page.goto(h.player.startUrl);
-  await sleep(1500);
+  await page.addInitScript(announceCue, CUE_SHOWN);
+  await Promise.all([
+    page.waitForEvent('console', { predicate: m => m.text() === CUE_SHOWN, timeout: 15000 })
+      .catch(err => { throw new Error(`the cue did not show: ${err.message.split('\n')[0]}`); }),
+    page.goto(h.player.startUrl),
+  ]);
   return page;
 }
 

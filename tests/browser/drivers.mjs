@@ -4,9 +4,10 @@
 //   goto(url), reload(), evaluate(fn, arg), until(fn, arg, {timeout, what}), click(selector),
 //   dblclick(selector), press(key), select(selector, value), setFiles(selector, paths),
 //   mouseMove(x, y, steps), mouseDown(), mouseUp() (the primary button, at CSS pixels of the
-//   viewport), addInitScript(fn, arg), close(); errors holds the page's uncaught errors.
+//   viewport), addInitScript(fn, arg), logged(text, {timeout, what}), close(); errors holds the
+//   page's uncaught errors.
 import puppeteer from 'puppeteer-core';
-import { findOnPath, launchChromium } from './harness.mjs';
+import { findOnPath, launchChromium, sleep } from './harness.mjs';
 
 const VIEWPORT = { width: 1280, height: 900 };
 const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost']);
@@ -16,9 +17,17 @@ const failure = what => err => { throw new Error(`timed out waiting for ${what}:
 // The calls both drivers spell alike; each driver adds the ones it spells its own way.
 function commonCalls(page, context) {
   const errors = [];
+  const said = [];
   page.on('pageerror', err => errors.push(String(err)));
+  page.on('console', msg => said.push(msg.text()));
   return {
     errors,
+    // Resolves once the page has said text on its console: a wait that evaluates nothing in it.
+    logged: async (text, { timeout = 8000, what = text } = {}) => {
+      for (const end = Date.now() + timeout; !said.includes(text); await sleep(50)) {
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      }
+    },
     goto: url => page.goto(url),
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),

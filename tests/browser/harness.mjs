@@ -288,6 +288,17 @@ export function useHarness({ tracks, skins, remoteTracks, remoteSkins, autoplay 
   return h;
 }
 
+// An init script (text as its argument) that says text on the page's console when the cue that
+// the autoplay policy held the sound back first shows: a test waits for it without evaluating in
+// the page, which the drivers do as a user gesture that the policy would count.
+export const CUE_SHOWN = 'corvelle test: the cue shows';
+export function announceCue(text) {
+  new MutationObserver((_, observer) => {
+    const cue = document.getElementById('cue');
+    if (cue && !cue.hidden) { observer.disconnect(); console.info(text); }
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['hidden'] });
+}
+
 // Polls fn (a page function) until it returns a truthy value; resolves with that value.
 export async function until(page, fn, arg, { timeout = 8000, what = 'condition' } = {}) {
   const handle = await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(err => {

@@ -8,9 +8,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import {
-  PLAYLIST, addReplayGain, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars, readScopeRows, sleep, startPlayer,
-  setId3Text, startRecording,
-  stopRecording, writeTaggedTrack,
+  CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
+  readScopeRows, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
 } from './harness.mjs';
 import { writeFileSync } from 'node:fs';
 
@@ -91,6 +90,18 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     ? page.setFiles('#libraryFiles', files.map(file => path.join(folder, file)))
     : page.setFiles('#libraryFolderInput', path.join(folder, name)));
 
+  // The address the program announces, once the browser's default policy has held the demo's
+  // sound back and the cue shows. Nothing is evaluated before: a driver's evaluation may count as
+  // a gesture.
+  const heldBack = async () => {
+    const page = await h.browser.newPage();
+    h.pages.push(page);
+    await page.addInitScript(announceCue, CUE_SHOWN);
+    await page.goto(h.player.startUrl);
+    await page.logged(CUE_SHOWN, { what: 'the cue', timeout: 15000 });
+    return page;
+  };
+
   // The tagged folder written once, then brought into a page's library.
   let written = null;
   const addFolder = async page => {
@@ -106,8 +117,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   };
 
   test(`${kind}: the address's theme and skin; the demo held back with its cue, one click makes it sound and the spectrum move`, async () => {
-    const page = await open(h.player.startUrl);
-    await sleep(1500); // nothing evaluated before: a driver's evaluation may count as a gesture
+    const page = await heldBack();
     const held = await page.evaluate(() => ({
       theme: document.body.dataset.theme, state: ctx && ctx.state, paused: audio.paused,
       cue: !document.getElementById('cue').hidden && document.getElementById('cue').textContent,
@@ -137,8 +147,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   ];
   for (const [what, act] of GESTURES) {
     test(`${kind}: after the demo is held back, ${what} makes it sound and the cue go`, async () => {
-      const page = await open(h.player.startUrl);
-      await sleep(1500);
+      const page = await heldBack();
       await act(page);
       await audible(page);
       await page.until(() => document.getElementById('cue').hidden, undefined, { what: 'the cue to go' });
