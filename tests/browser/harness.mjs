@@ -307,6 +307,12 @@ export async function until(page, fn, arg, { timeout = 8000, what = 'condition' 
   return handle.jsonValue();
 }
 
+// Resolves once the page has drawn a frame begun after this call: its own animation-frame loop,
+// asked for in the frame before, runs first in that frame.
+export function nextFrame(page) {
+  return page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The RGB colour of one CSS pixel of what the page shows, read from a real screenshot.
 export async function shownColour(page, x, y) {
   const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' });

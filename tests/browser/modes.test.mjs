@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { PLAYLIST, makeLocalTone, readCanvasBars, readScopeRows, sleep, until, useHarness } from './harness.mjs';
+import { PLAYLIST, makeLocalTone, nextFrame, readCanvasBars, readScopeRows, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: true,
@@ -198,13 +198,19 @@ test('the bands\' transform gives the analyser\'s own levels, bin for bin', asyn
 test('scope: a steady tone stands still from frame to frame; silence is a flat line', async () => {
   const page = await h.open('/');
   await page.evaluate(() => vizSetMode('scope'));
-  await sleep(150); // a frame in the new mode
+  await nextFrame(page);
   const silent = await readScopeRows(page);
   assert.ok(silent.every(y => Math.abs(y - silent[0]) <= 1), `flat: ${silent}`);
   await playItem(page, 0);
-  await sleep(300);
-  const first = await readScopeRows(page);
+  // A frame drawn from the sound, then another one later.
+  let first;
+  for (const end = Date.now() + 5000; ;) {
+    await nextFrame(page);
+    first = await readScopeRows(page);
+    if (Math.max(...first) - Math.min(...first) > 12 || Date.now() > end) break;
+  }
   await sleep(120);
+  await nextFrame(page);
   const second = await readScopeRows(page);
   const spread = Math.max(...first) - Math.min(...first);
   assert.ok(spread > 12, `a wave is drawn (the tone peaks at an eighth of full scale): rows ${Math.min(...first)}–${Math.max(...first)}`);
@@ -215,20 +221,20 @@ test('scope: a steady tone stands still from frame to frame; silence is a flat l
 test('every mode takes the theme: a theme change recolours bands and scope on the next frame', async () => {
   const page = await h.open('/?theme=github-dark');
   await playItem(page, 0);
-  const colourAt = () => page.evaluate(() => {
+  // The first opaque pixel's colour, or null while nothing is drawn.
+  const firstColour = () => {
     const canvas = document.getElementById('viz');
     const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     for (let i = 0; i < px.length; i += 4) if (px[i + 3] === 255) return [px[i], px[i + 1], px[i + 2]].join();
     return null;
-  });
+  };
   for (const name of ['bands', 'scope']) {
     await page.evaluate(m => vizSetMode(m), name);
     await page.selectOption('#theme', 'github-dark');
-    await sleep(150);
-    const before = await colourAt();
+    const before = await until(page, firstColour, undefined, { what: `${name} drawn` });
     await page.selectOption('#theme', 'gruvbox-dark');
-    await sleep(150);
-    const after = await colourAt();
+    await nextFrame(page);
+    const after = await page.evaluate(firstColour);
     assert.ok(before && after && before !== after, `${name}: ${before} → ${after}`);
   }
 });

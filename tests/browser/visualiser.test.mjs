@@ -1,7 +1,7 @@
 // The 64-bar visualiser, read back from the canvas pixels.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PLAYLIST, readCanvasBars, sleep, until, useHarness } from './harness.mjs';
+import { PLAYLIST, nextFrame, readCanvasBars, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: true,
@@ -25,7 +25,7 @@ const near = (got, want, tol = 8) => got.every((v, i) => Math.abs(v - want[i]) <
 
 test('before any playback the 64 bars ripple between a quarter and nine tenths of the height', async () => {
   const page = await h.open('/?theme=github-dark');
-  await sleep(200);
+  await nextFrame(page);
   const first = await readBars(page);
   assert.equal(first.length, 64);
   for (const bar of first) {
@@ -77,7 +77,7 @@ test('after pausing the ripple is back at once; after the last track ends the ba
 test('a theme change recolours the bars on the next frame, bottom in --a and a full bar reaching --b', async () => {
   const page = await h.open('/?theme=github-dark');
   await page.selectOption('#theme', 'vintage-radio');
-  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await nextFrame(page);
   const bars = await readBars(page);
   assert.ok(bars.every(bar => near(bar.bottom, hex('#ffb347'))), `bottoms ${bars[0].bottom}`);
   // The gradient spans the whole canvas: the colour at a height is the mix of --a and --b there.
