@@ -145,8 +145,8 @@ async function open({ gaplessOn }) {
   return page;
 }
 
-// Starts the first half (a playlist item, or a library row), records from shortly before the join
-// to 0.6 s after it, and returns the recording.
+// Starts the first half (a playlist item, or a library row), records from a second before the join
+// (a busy machine may start the recording later) to 0.6 s after it, and returns the recording.
 async function playAcross(page, { place, files, cut = CUT }) {
   if (place === 'playlist') {
     await page.click(`.playlist li[data-file="${files[0]}"]`);
@@ -156,7 +156,7 @@ async function playAcross(page, { place, files, cut = CUT }) {
     await page.locator('.lib-row').first().click();
   }
   const half = cut / RATE;
-  await until(page, t => !audio.paused && trackTime() > t, half - 0.6, { what: 'the first half playing', timeout: 10000 });
+  await until(page, t => !audio.paused && trackTime() > t, half - 1, { what: 'the first half playing', timeout: 10000 });
   await startRecording(page);
   const heading = files[1].replace(/\.mp3$/, '');
   await until(page, name => document.getElementById('track').textContent.includes(name) && trackTime() > 0.6, heading,
