@@ -240,16 +240,22 @@ describe('with the switch on, the transport follows the track sounding', () => {
     await until(page, () => document.querySelector('.playlist li.on') === document.querySelectorAll('.playlist li')[2],
       undefined, { what: 'the third item joined on', timeout: 10000 });
     assert.equal(await media(page), 'Fasola Square');
-    // N and P step from the item sounding.
+    // N and P step from the item sounding. The item marked as N arrives is noted: on a busy
+    // machine the 1.5 s third item may have ended, and the fourth joined on, before it lands.
+    await page.evaluate(() => addEventListener('keydown', () => {
+      window.markedAtN ??= [...document.querySelectorAll('.playlist li')].findIndex(li => li.classList.contains('on'));
+    }, true));
     await page.locator('body').press('n');
-    await until(page, () => document.querySelectorAll('.playlist li')[3].classList.contains('on') && trackTime() > 0.1 &&
-      !audio.paused, undefined, { what: 'N' });
+    const from = await page.evaluate(() => window.markedAtN);
+    assert.ok(from >= 2, `N pressed once the third item sounds: item ${from + 1} marked`);
+    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && trackTime() > 0.1 &&
+      !audio.paused, from + 1, { what: 'N' });
     await page.locator('body').press('p');
     await page.locator('body').press('p');
-    await until(page, () => document.querySelectorAll('.playlist li')[1].classList.contains('on') && trackTime() > 0.1,
-      undefined, { what: 'P, P' });
+    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && trackTime() > 0.1,
+      from - 1, { what: 'P, P' });
     state = await playerState(page);
-    assert.match(state.track, new RegExp('^' + PLAYLIST[1]));
+    assert.match(state.track, new RegExp('^' + PLAYLIST[from - 1]));
     assert.ok(await page.evaluate(() => trackDuration() < 3), 'the position and length are the track\'s own');
   });
 
