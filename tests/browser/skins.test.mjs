@@ -46,6 +46,16 @@ const dominant = ([r, g, b]) => (r > g + 40 && r > b + 40 ? 'red' : g > r + 40 &
   : b > r + 40 && b > g + 40 ? 'blue' : r > b + 40 && g > b + 40 ? 'yellow' : r > g + 40 && b > g + 40 ? 'magenta'
   : Math.max(r, g, b) < 60 ? 'dark' : 'other');
 
+// The header's dominant colour once it is want, or what it is after 5 s: a photo set as the
+// background is painted once it has arrived and decoded, later on a busy machine.
+async function headerShows(page, want) {
+  for (const end = Date.now() + 5000; ;) {
+    const got = dominant(await headerColour(page));
+    if (got === want || Date.now() > end) return got;
+    await sleep(100);
+  }
+}
+
 const STARTS = [
   { query: '?demo&theme=nord&skin=wood-01', stored: undefined, skin: 'wood-01', search: '?theme=nord&demo' },
   { query: '?theme=nord&skin=brick-01', stored: 'wood-01', skin: 'brick-01', search: '?theme=nord' },
@@ -131,7 +141,7 @@ test('a local photo that fails to decode is replaced by the remote copy, and the
     image: `url('${h.remote}/skins/glass-01.jpg')`, stored: 'glass-01', search: '?theme=catppuccin-latte' });
   await sleep(200);
   assert.deepEqual(asked, ['/skins/glass-01.jpg']);
-  assert.equal(dominant(await headerColour(page)), 'yellow');
+  assert.equal(await headerShows(page, 'yellow'), 'yellow');
 });
 
 test('mp3ApplySkin with a failing local photo shows the remote one while the picker keeps its value', async () => {
@@ -143,8 +153,7 @@ test('mp3ApplySkin with a failing local photo shows the remote one while the pic
   await until(page, () => document.body.dataset.skin === 'glass-01');
   assert.deepEqual(await skinState(page), { skin: 'glass-01', picked: 'wood-01',
     image: `url('${h.remote}/skins/glass-01.jpg')`, stored: 'glass-01', search: '?theme=catppuccin-latte' });
-  await sleep(200);
-  assert.equal(dominant(await headerColour(page)), 'yellow');
+  assert.equal(await headerShows(page, 'yellow'), 'yellow');
 });
 
 test('when the remote copy fails too, only the dark veil shows', async () => {
@@ -174,8 +183,7 @@ test('a photo missing on disk: the redirect fails offline, and the remote copy i
   assert.deepEqual(asked, ['/skins/water-01.jpg']);
   assert.deepEqual(await skinState(page), { skin: 'water-01', picked: 'water-01',
     image: `url('${h.remote}/skins/water-01.jpg')`, stored: 'water-01', search: '?theme=catppuccin-latte' });
-  await sleep(200);
-  assert.equal(dominant(await headerColour(page)), 'magenta');
+  assert.equal(await headerShows(page, 'magenta'), 'magenta');
 });
 
 test('mp3ApplySkin with a name outside the list applies carbon-03; MP3_SKINS is the catalogue', async () => {
@@ -201,8 +209,7 @@ test('two quick picks: the first photo finishing last stays shown and picked, st
   await until(page, () => document.body.dataset.skin === 'wood-01', undefined, { what: 'the late wood-01 load' });
   assert.deepEqual(await skinState(page), { skin: 'wood-01', picked: 'wood-01',
     image: "url('skins/wood-01.jpg')", stored: 'brick-01', search: '?theme=catppuccin-latte' });
-  await sleep(200);
-  assert.equal(dominant(await headerColour(page)), 'red');
+  assert.equal(await headerShows(page, 'red'), 'red');
 });
 
 test('until the first photo has loaded, header and main show no background image at all', async () => {
