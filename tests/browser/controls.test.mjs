@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { PLAYLIST, makeLocalTone, playerState, sleep, until, useHarness } from './harness.mjs';
+import { PLAYLIST, makeLocalTone, nextFrame, playerState, sleep, until, useHarness } from './harness.mjs';
 
 const h = useHarness({
   autoplay: true,
@@ -118,28 +118,27 @@ test('←/→ seek 5 s in a track the program serves whole (no byte ranges), and
 
 test('the sidechain meter follows the live level, and rests at 68% when not playing', async () => {
   const page = await h.open('/');
-  const width = () => page.evaluate(() => {
+  const meterWidth = () => {
     const bar = document.querySelector('.scmeter i');
     return Math.round(100 * bar.getBoundingClientRect().width / bar.parentElement.clientWidth);
-  });
+  };
+  // The meter is set once a frame: read after a frame drawn since the sound changed.
+  const width = async () => { await nextFrame(page); return page.evaluate(meterWidth); };
   assert.equal(await width(), 68);
   await page.click('#play');
   await sounding(page, PLAYLIST[0]);
-  await sleep(200);
   const loud = await width();
   await page.click('#next');
   await sounding(page, PLAYLIST[1]);
-  await sleep(200);
   const quiet = await width();
   assert.ok(loud > quiet + 30, `loud ${loud}% against quiet ${quiet}%`);
   assert.ok(loud !== 68 && quiet > 0, `${loud} ${quiet}`);
   await page.click('#play');
-  await sleep(100);
   assert.equal(await width(), 68);
   await page.click('.playlist li:nth-child(6)');
   await until(page, () => audio.ended, undefined, { what: 'the end of item 6' });
-  await sleep(400);
-  assert.equal(await width(), 0, 'silence after the last track');
+  // The analyser holds the last moments of sound for a while after the end.
+  await until(page, `(${meterWidth})() === 0`, undefined, { what: 'silence after the last track' });
 });
 
 test('keys: Space toggles as ▶ does, N and P step the playlist', async () => {
