@@ -135,7 +135,9 @@ function mixWire() {
   mix.wired = { main, tail, fromElement, tap: null };
   main.gain.value = mix.loudness ? mix.gain : 1;
   const code = URL.createObjectURL(new Blob([MIX_TAP], { type: 'application/javascript' }));
-  ctx.audioWorklet.addModule(code).then(() => {
+  const loaded = ctx.audioWorklet.addModule(code);
+  loaded.finally(() => URL.revokeObjectURL(code)).catch(() => {});
+  loaded.then(() => {
     const tap = new AudioWorkletNode(ctx, 'corvelle-ring');
     const silent = ctx.createGain();
     silent.gain.value = 0;

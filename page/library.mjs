@@ -303,10 +303,8 @@ function libWorkers() {
   if (lib.workers !== undefined) return lib.workers;
   lib.workers = null;
   try {
-    const source = $('#tags-js').textContent + LIB_WORKER_MAIN;
-    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     lib.workers = Array.from({ length: LIB_WORKERS }, () => {
-      const worker = new Worker(url);
+      const worker = pageWorker(['tags-js'], LIB_WORKER_MAIN);
       worker.onmessage = e => {
         const job = lib.jobs.get(e.data.id);
         lib.jobs.delete(e.data.id);

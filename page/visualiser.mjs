@@ -92,8 +92,7 @@ function vizWorker() {
   if (viz.worker !== undefined) return viz.worker;
   viz.worker = null;
   try {
-    const source = $('#spectrum-js').textContent + VIZ_WORKER_MAIN;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    const worker = pageWorker(['spectrum-js'], VIZ_WORKER_MAIN);
     worker.onmessage = e => {
       viz.sendWave = e.data.wave;
       viz.sendBands = e.data.bands;

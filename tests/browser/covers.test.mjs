@@ -1,7 +1,8 @@
 // A library track's cover is shown from an object address made from its picture; that address is
 // let go when it is no longer shown: the next track's cover takes its place as the one before ends
 // (with gapless playback off and on), a track without a cover follows, or the playlist takes over.
-// A released address no longer reads in the page, one still held does.
+// A released address no longer reads in the page, one still held does. The addresses made for the
+// scripts of the page's workers and audio worklet are released once they are running.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -72,4 +73,32 @@ describe('a cover\'s object address is released once another takes its place', (
       await released(page, again, 'the cover released when the playlist plays');
     });
   }
+});
+
+test('the addresses of the workers\' and the worklet\'s scripts are released once they run', async () => {
+  const files = await writeAlbum();
+  const page = await h.newPage();
+  // Every object address made from a script, and every address released.
+  await page.addInitScript(() => {
+    const make = URL.createObjectURL, release = URL.revokeObjectURL;
+    window.scriptUrls = { made: [], released: [] };
+    URL.createObjectURL = function (object) {
+      const url = make.call(URL, object);
+      if (/javascript/.test(object && object.type)) window.scriptUrls.made.push(url);
+      return url;
+    };
+    URL.revokeObjectURL = function (url) { window.scriptUrls.released.push(url); return release.call(URL, url); };
+  });
+  await page.goto(h.player.origin + '/');
+  // The tag readers' workers, the bands' worker and, with even loudness, the sidechain's worklet.
+  await page.setInputFiles('#libraryFiles', files);
+  await until(page, () => document.querySelectorAll('.lib-row').length === 3 && lib.tracks.every(t => t.state === 'read'),
+    undefined, { what: 'the tags read' });
+  await page.evaluate(() => vizSetMode('bands'));
+  await page.click('#loudnessBtn');
+  await page.locator('.lib-row', { hasText: 'Blue' }).click();
+  await until(page, () => viz.worker && mix.wired && mix.wired.tap, undefined, { what: 'the bands worker and the worklet running' });
+  const { made, released } = await page.evaluate(() => window.scriptUrls);
+  assert.equal(made.length, await page.evaluate(() => lib.workers.length) + 2, `script addresses made: ${made.length}`);
+  assert.deepEqual(made.filter(url => !released.includes(url)), [], 'every script address released');
 });
