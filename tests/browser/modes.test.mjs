@@ -231,6 +231,8 @@ test('every mode takes the theme: a theme change recolours bands and scope on th
   for (const name of ['bands', 'scope']) {
     await page.evaluate(m => vizSetMode(m), name);
     await page.selectOption('#theme', 'github-dark');
+    // Until the page draws again the canvas still holds the last mode's frame in the last theme.
+    await nextFrame(page);
     const before = await until(page, firstColour, undefined, { what: `${name} drawn` });
     await page.selectOption('#theme', 'gruvbox-dark');
     await nextFrame(page);
