@@ -11,9 +11,9 @@ const h = useHarness({
   tracks: {
     [PLAYLIST[0]]: { freq: 1000, seconds: 8 },
     [PLAYLIST[1]]: { freq: 2000, seconds: 3 },
-    [PLAYLIST[2]]: { freq: 3000, seconds: 1 },
+    [PLAYLIST[2]]: { freq: 3000, seconds: 3 },
     [PLAYLIST[3]]: 'corrupt',
-    [PLAYLIST[5]]: { freq: 6000, seconds: 1 },
+    [PLAYLIST[5]]: { freq: 6000, seconds: 2 },
   },
   remoteTracks: { [PLAYLIST[3]]: { freq: 4000, seconds: 3 } },
 });
@@ -77,7 +77,7 @@ test('after item 6 nothing plays and ⏸ stays; the next click shows ▶, the on
 });
 
 test('a chosen file plays under its name, keeps the marker, and is followed by the item after the marked one', async () => {
-  const file = await makeLocalTone(h.fixtures, 'My Song.mp3', { freq: 500, seconds: 1 });
+  const file = await makeLocalTone(h.fixtures, 'My Song.mp3', { freq: 500, seconds: 3 });
   const page = await h.open('/');
   await page.setInputFiles('#file', file);
   await until(page, () => !audio.paused && audio.src.startsWith('blob:'), undefined, { what: 'the chosen file' });
