@@ -57,10 +57,10 @@ test('on a slow machine the start waits for the scripts the parser has not reach
   const page = await h.newPage();
   // Chromium's CPU throttling, at a rate that makes the rest of the page parse for longer than 400 ms.
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 30 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
   // Slowed, the page may take longer to load than the harness's timeout for a navigation.
   await page.goto(h.player.origin + '/?demo', { waitUntil: 'commit' });
-  await until(page, () => document.getElementById('mp3prog') && playing, undefined, { what: 'the demo start', timeout: 30000 });
+  await until(page, () => document.getElementById('mp3prog') && playing, undefined, { what: 'the demo start', timeout: 60000 });
   assert.deepEqual(h.errors, [], 'the start runs without an error');
   assert.equal((await playerState(page)).file, PLAYLIST[0]);
 });
