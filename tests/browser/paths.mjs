@@ -287,9 +287,12 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     writeFileSync(path.join(folder, HOSTILE_SKIPPED), 'liner notes\n');
     const page = await open();
     await bringIn(page, folder, 'Odd', [...HOSTILE.map(t => t.path), HOSTILE_SKIPPED]);
-    await page.until(() => document.querySelectorAll('.lib-row').length === 4 &&
-      [...document.querySelectorAll('.lib-title')].some(s => s.textContent.startsWith('WWW')) &&
-      [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'Good one'), undefined, { what: 'the rows with their tags', timeout: 10000 });
+    // Every row's tags in (no title is still its file's name): tags coming in later move the
+    // rows, and a row found before would be another one by then.
+    await page.until(names => {
+      const titles = [...document.querySelectorAll('.lib-title')].map(s => s.textContent);
+      return titles.length === 4 && titles.some(t => t.startsWith('WWW')) && !titles.some(t => names.includes(t));
+    }, HOSTILE.slice(0, 3).map(t => path.basename(t.path, '.mp3')), { what: 'the rows with their tags', timeout: 10000 });
     const markupFile = path.join(folder, HOSTILE[2].path);
     const skippedName = path.basename(HOSTILE_SKIPPED);
     // Where each text shows: once there, its text is the file's own characters, no element is
