@@ -193,18 +193,20 @@ function mixMetaOf(src) {
 }
 
 // The track sounding changed (or the switch did): its loudness gain, from its tags. The album's
-// gain when the queue plays in order and the next track is another of the same album; shuffled,
-// or the track itself again (repeat one, a loop), it plays alone: the track's gain.
+// gain when the queue plays in order and the track next to it (after it, or before it in the
+// library's queue, so an album's last track keeps its level) is another of the same album;
+// shuffled, or the track itself again (repeat one, a loop), it plays alone: the track's gain.
 async function mixTrackChanged() {
   const sounding = mixSounding();
   const token = (mix.token = {});
   if (!mix.loudness || !sounding) { mix.gain = 1; mixSetMain(1); return; }
   const meta = await sounding.meta();
   const next = sounding.owner.next(true);
-  const inOrder = next && next.key !== sounding.owner.key && !(queueOwner === LIB_QUEUE && lib.shuffle);
-  const nextMeta = inOrder ? await mixOwnerMeta(next) : null;
+  const alone = (next && next.key === sounding.owner.key) || (queueOwner === LIB_QUEUE && lib.shuffle);
+  const previous = !alone && sounding.owner.previous ? sounding.owner.previous(true) : null;
+  const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixOwnerMeta));
   if (mix.token !== token) return;
-  const albumOrder = Boolean(meta && nextMeta && mixSameAlbum(meta, nextMeta));
+  const albumOrder = Boolean(meta && neighbours.some(other => other && mixSameAlbum(meta, other)));
   mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
   mixSetMain(mix.gain);
 }

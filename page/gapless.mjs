@@ -234,6 +234,12 @@ function gaplessLibOwner(track, queue = null) {
       const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
       return peeked ? gaplessLibOwner(peeked.track, peeked.queue) : null;
     },
+    // The track before this one in the queue's order (none at its start), read where it lies.
+    previous(live) {
+      const order = live || !queue ? lib.queue : queue;
+      const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
+      return before && before.file ? gaplessLibOwner(before) : null;
+    },
     fallback: () => { setSource(URL.createObjectURL(track.file)); startAudio(); },
     failed() { /* libFailed, the element's onerror, marks it and moves on */ },
     release() { /* a file is read where it lies */ },

@@ -3,8 +3,8 @@
 // track's own, and the outgoing sine goes on unbroken where the page hands it from the element to
 // the buffer that fades it out. Two tracks of one album join instead when gapless playback is on.
 // ReplayGain: a track tagged −6 dB plays 6 dB lower, a gain over the tagged peak is capped, a track
-// without a tag is left alone, and the album's gain is used only where the queue plays on into
-// another track of the album. And with every switch at its default, the page sounds as before.
+// without a tag is left alone, and the album's gain is used only where the queue plays an album in
+// order, its last track too. And with every switch at its default, the page sounds as before.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -213,10 +213,11 @@ describe('even loudness', () => {
     });
   }
   // The library's queue of Pair's two tracks and Single's one, in that order: the album's gain only
-  // where the track plays on into another of its album.
+  // where the track plays in order beside another of its album.
   // [what, settings, row played, dB heard with the switch on against off]
   const ORDER_CASES = [
     ['in album order the album gain', {}, 'pair-1', -9],
+    ['the album\'s last track in album order: the album gain, though the next is of another album', {}, 'pair-2', -9],
     ['shuffled the track gain, though the next track is of its album', { search: 'pair', shuffle: true }, 'pair-1', -3],
     ['under repeat one the track gain', { repeat: 2 }, 'pair-1', -3],
     ['the only track of its album: the track gain', {}, 'single', -3],
