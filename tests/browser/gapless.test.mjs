@@ -145,6 +145,16 @@ async function open({ gaplessOn }) {
   return page;
 }
 
+// A C5 tone of seconds, made by ffmpeg as the only row of the library and played from its start.
+async function playLongTone(page, name, seconds) {
+  const file = path.join(h.fixtures.root, 'pairs', name);
+  await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=523:duration=${seconds}:sample_rate=44100`,
+    '-c:a', 'libmp3lame', '-b:a', '96k', file]);
+  await page.setInputFiles('#libraryFiles', file);
+  await until(page, () => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+  await page.locator('.lib-row').click();
+}
+
 // Starts the first half (a playlist item, or a library row), records from a second before the join
 // (a busy machine may start the recording later) to 0.6 s after it, and returns the recording.
 async function playAcross(page, { place, files, cut = CUT }) {
@@ -269,12 +279,7 @@ describe('with the switch on, the transport follows the track sounding', () => {
 
   test('a seek beyond what is fed: the stream is fed again from there, and sounds', async () => {
     const page = await open({ gaplessOn: true });
-    const long = path.join(h.fixtures.root, 'pairs', 'long tone.mp3');
-    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=523:duration=75:sample_rate=44100',
-      '-c:a', 'libmp3lame', '-b:a', '96k', long]);
-    await page.setInputFiles('#libraryFiles', long);
-    await until(page, () => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
-    await page.locator('.lib-row').click();
+    await playLongTone(page, 'long tone.mp3', 75);
     await until(page, () => !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
     const fed = await page.evaluate(() => audio.buffered.end(audio.buffered.length - 1));
     assert.ok(fed < 45, `fed only a while ahead: ${fed} s`);
@@ -290,12 +295,7 @@ describe('with the switch on, the transport follows the track sounding', () => {
 
   test('what has been played is let go from the stream: a while behind is kept, nothing older', async () => {
     const page = await open({ gaplessOn: true });
-    const long = path.join(h.fixtures.root, 'pairs', 'two minutes.mp3');
-    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=523:duration=120:sample_rate=44100',
-      '-c:a', 'libmp3lame', '-b:a', '96k', long]);
-    await page.setInputFiles('#libraryFiles', long);
-    await until(page, () => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
-    await page.locator('.lib-row').click();
+    await playLongTone(page, 'two minutes.mp3', 120);
     await until(page, () => gaplessActive() && !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
     // Played fast, so a hundred seconds go by in a few; the longest stretch held behind the
     // position is noted all along.
