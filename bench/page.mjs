@@ -101,7 +101,7 @@ try {
   for (const mode of ['bars', 'bands', 'scope']) {
     for (const [name, size] of [['normal', null], ['full_1920x1080', [1920, 1080]]]) {
       modes[`${mode}_${name}`] = await frames(browser, '?demo', sounding, ([m, wh]) => {
-        vizSetMode(m);
+        core.parts.viz.setMode(m);
         if (wh) [document.getElementById('viz').width, document.getElementById('viz').height] = wh;
       }, [mode, size]);
     }

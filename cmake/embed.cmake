@@ -2,9 +2,9 @@
 # skin photo and the origin itself, byte for byte.
 # Inputs: PAGE, PHOTO, OUT, REMOTE_BASE_URL, REMOTE_HOST.
 #
-# The page's larger concerns live beside it as ES modules (page/NAME.mjs) so Node's test runner can
-# import them; each <script data-inline="NAME.mjs"></script> in the page is replaced by that file as
-# a classic script named by its id: the "export " that opens a top-level declaration is dropped.
+# The page's script is its modules (page/*.mjs) bundled by tools/bundle.mjs into the committed
+# page/bundle/page.js; the <script data-bundle="FILE"></script> in the page is replaced by that file
+# as the page's main script.
 
 function(hex_array var file)
   file(READ "${file}" hex HEX)
@@ -19,16 +19,17 @@ endfunction()
 
 file(READ "${PAGE}" page)
 get_filename_component(page_dir "${PAGE}" DIRECTORY)
-string(REGEX MATCHALL "<script data-inline=\"[a-z0-9-]+\\.mjs\"></script>" inlined "${page}")
-foreach(tag IN LISTS inlined)
-  string(REGEX REPLACE "^<script data-inline=\"([a-z0-9-]+)\\.mjs\"></script>$" "\\1" stem "${tag}")
-  file(READ "${page_dir}/${stem}.mjs" source)
-  if(source MATCHES "</script" OR source MATCHES "(^|\n)import ")
-    message(FATAL_ERROR "page/${stem}.mjs cannot be inlined: it holds </script or an import")
-  endif()
-  string(REGEX REPLACE "(^|\n)export " "\\1" source "${source}")
-  string(REPLACE "${tag}" "<script id=\"${stem}-js\">\n${source}</script>" page "${page}")
-endforeach()
+string(REGEX MATCH "<script data-bundle=\"[a-z0-9/.-]+\"></script>" tag "${page}")
+if(NOT tag)
+  message(FATAL_ERROR "page/player.html holds no <script data-bundle=...></script>")
+endif()
+string(REGEX REPLACE "^<script data-bundle=\"([a-z0-9/.-]+)\"></script>$" "\\1" bundle "${tag}")
+get_filename_component(root "${page_dir}" DIRECTORY)
+file(READ "${root}/${bundle}" source)
+if(source MATCHES "</script")
+  message(FATAL_ERROR "${bundle} cannot be inlined: it holds </script")
+endif()
+string(REPLACE "${tag}" "<script>\n${source}</script>" page "${page}")
 string(REPLACE "__REMOTE_BASE_URL__" "${REMOTE_BASE_URL}" page "${page}")
 string(REPLACE "__REMOTE_HOST__" "${REMOTE_HOST}" page "${page}")
 set(filled "${OUT}.page.html")

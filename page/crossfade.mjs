@@ -13,6 +13,11 @@
 // queue plays an album in order), never so high that the peak the tag gives passes 0 dBFS; a
 // track without it plays as it is. With both switches at their defaults the gains are not even
 // put in: the chain is the one ensureCtx made.
+import { $ } from './dom.mjs';
+import { core, audio } from './core.mjs';
+import { gapless, gaplessActive, gaplessCurrent } from './gapless.mjs';
+import { trackAnalyse, trackFrameIndex, TRACK_DECODER_DELAY } from './track.mjs';
+import { soundReplayGain } from './levels.mjs';
 
 const MIX_CROSSFADE_KEY = 'corvelle-crossfade'; // seconds, 0 (off) to 12
 const MIX_LOUDNESS_KEY = 'corvelle-loudness';   // 'on' or 'off'
@@ -30,7 +35,7 @@ const mix = {
   fade: null,       // the crossfade being prepared or under way
   switching: false, // the crossfade itself is starting the next track
   gain: 1,          // the element's loudness gain for the track sounding
-  metas: new Map(), // source address → tags, for loudness (the last few)
+  metas: new Map(), // entry key → tags, for loudness (the last few)
   curveEnd: 0,      // when the fade-in's gain curve on the element ends (0: none scheduled)
 };
 
@@ -112,26 +117,12 @@ const MIX_TAP = `registerProcessor('corvelle-ring', class extends AudioWorkletPr
   }
 });`;
 
-// Puts the gains in, once either setting is used: the analyser ensureCtx made, which the element's
-// source alone feeds, goes on to the element's gain; a new analyser after both gains takes its
-// place in the chain (and as the page's analyser).
+// Puts the gains in, once either setting is used: the core's mix stage, and a recorder of what
+// the element alone plays.
 function mixWire() {
+  const { ctx } = core;
   if (mix.wired || !ctx || !(mix.loudness || mix.seconds > 0)) return;
-  const fromElement = analyser;
-  const meter = ctx.createAnalyser();
-  for (const key of ['fftSize', 'smoothingTimeConstant', 'minDecibels', 'maxDecibels']) meter[key] = fromElement[key];
-  const main = ctx.createGain();
-  const tail = ctx.createGain();
-  fromElement.disconnect(preampNode);
-  fromElement.connect(main).connect(meter);
-  tail.connect(meter);
-  meter.connect(preampNode);
-  analyser = meter;
-  // The visualiser's second analyser taps the page's analyser: it moves with it.
-  if (typeof viz !== 'undefined' && viz.big) {
-    fromElement.disconnect(viz.big);
-    meter.connect(viz.big);
-  }
+  const { main, tail, fromElement } = core.wireMix();
   mix.wired = { main, tail, fromElement, tap: null };
   main.gain.value = mix.loudness ? mix.gain : 1;
   const code = URL.createObjectURL(new Blob([MIX_TAP], { type: 'application/javascript' }));
@@ -162,7 +153,7 @@ function mixSnapshot() {
 function mixSetMain(value) {
   if (!mix.wired || (mix.fade && mix.fade.phase === 'running')) return;
   const param = mix.wired.main.gain;
-  const at = ctx.currentTime;
+  const at = core.ctx.currentTime;
   if (mix.curveEnd > at) {
     param.cancelScheduledValues(mix.curveEnd);
     param.linearRampToValueAtTime(value, mix.curveEnd + 0.01);
@@ -173,23 +164,14 @@ function mixSetMain(value) {
   param.linearRampToValueAtTime(value, at + 0.01);
 }
 
-// The tags of what plays from address src, read once: a served track's first bytes (its tags come
-// first), a file's ranges.
-function mixMetaOf(src) {
-  if (!mix.metas.has(src)) {
-    const read = (async () => {
-      if (src.startsWith('blob:')) {
-        const blob = await (await fetch(src)).blob();
-        const source = gaplessFileSource(blob);
-        return tagReadTrack(source.read, source.size, '', { picture: false });
-      }
-      const bytes = await gaplessFetch(src);
-      return tagReadTrack(async (start, end) => bytes.subarray(start, end), bytes.length, '', { picture: false });
-    })().catch(() => null);
-    mix.metas.set(src, read);
+// The tags of the entry sounding, read once: a served track's head (its tags come first), a
+// file's ranges.
+function mixMetaOf(owner) {
+  if (!mix.metas.has(owner.key)) {
+    mix.metas.set(owner.key, owner.meta('').catch(() => null));
     while (mix.metas.size > 6) mix.metas.delete(mix.metas.keys().next().value);
   }
-  return mix.metas.get(src);
+  return mix.metas.get(owner.key);
 }
 
 // The track sounding changed (or the switch did): its loudness gain, from its tags. The album's
@@ -202,7 +184,7 @@ async function mixTrackChanged() {
   if (!mix.loudness || !sounding) { mix.gain = 1; mixSetMain(1); return; }
   const meta = await sounding.meta();
   const next = sounding.owner.next(true);
-  const alone = (next && next.key === sounding.owner.key) || (queueOwner === LIB_QUEUE && lib.shuffle);
+  const alone = (next && next.key === sounding.owner.key) || core.queue.shuffled();
   const previous = !alone && sounding.owner.previous ? sounding.owner.previous(true) : null;
   const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixOwnerMeta));
   if (mix.token !== token) return;
@@ -213,8 +195,7 @@ async function mixTrackChanged() {
 
 async function mixOwnerMeta(owner) {
   try {
-    const source = await owner.source();
-    return await tagReadTrack(source.read, source.size, owner.path, { picture: false });
+    return await owner.meta(owner.path);
   } catch (err) { return null; }
 }
 
@@ -233,21 +214,16 @@ function mixJoinWanted(prev, next) {
   return !(mix.seconds > 0) || mixSameAlbum(prev, next);
 }
 
-// What is sounding: its owner (see gapless.mjs), its analysis where a gapless stream holds it, and
-// its tags. Null for a chosen file (it has no queue).
+// What is sounding: its entry (see core.mjs), its analysis where a gapless stream holds it, and its
+// tags. Null where the element plays something else than the entry (its remote copy after a file).
 function mixSounding() {
   if (gaplessActive()) {
     const entry = gaplessCurrent();
     return entry && { owner: entry.owner, entry, meta: async () => entry.info.meta };
   }
-  const src = audio.getAttribute('src');
-  if (!src) return null;
-  if (queueOwner === LIB_QUEUE && lib.current && lib.current.file) {
-    return { owner: gaplessLibOwner(lib.current), entry: null, meta: () => mixMetaOf(audio.src) };
-  }
-  const item = gaplessSoundingItem();
-  if (item) return { owner: gaplessItemOwner(item), entry: null, meta: () => mixMetaOf(item.dataset.src) };
-  return src.startsWith('blob:') ? { owner: { key: src, next: () => null }, entry: null, meta: () => mixMetaOf(src) } : null;
+  const now = core.entry;
+  if (!audio.getAttribute('src') || !now || (now.sounding && !now.sounding())) return null;
+  return { owner: now, entry: null, meta: () => mixMetaOf(now) };
 }
 
 // ---- Crossfade ----------------------------------------------------------------------------------
@@ -255,12 +231,12 @@ function mixSounding() {
 // On each timeupdate: a crossfade is prepared MIX_LEAD seconds before it is due.
 function mixWatch() {
   if (mix.fade && mix.fade.phase === 'declined' && mix.fade.src === audio.src && mix.fade.key !== mixSounding()?.owner.key) mix.fade = null;
-  if (!(mix.seconds > 0) || mix.fade || !playing || audio.paused || audio.loop || audio.playbackRate !== 1) return;
+  if (!(mix.seconds > 0) || mix.fade || !core.playing || audio.paused || audio.loop || audio.playbackRate !== 1) return;
   if (gaplessActive() && gapless.stream.entries.length > 1) return; // the next track is joined on
-  const duration = trackDuration();
+  const duration = core.duration();
   if (!Number.isFinite(duration) || !(duration > 0)) return;
   const fade = Math.min(mix.seconds, duration / 2);
-  const left = duration - trackTime();
+  const left = duration - core.time();
   if (left > fade + MIX_LEAD || left < fade + 0.6) return;
   const sounding = mixSounding();
   const next = sounding && sounding.owner.next(true);
@@ -275,22 +251,22 @@ function mixWatch() {
 async function mixPrepare(f) {
   const { sounding } = f;
   const source = await sounding.owner.source();
-  const info = sounding.entry ? sounding.entry.info : await gaplessAnalyse(source, sounding.owner.path);
+  const info = sounding.entry ? sounding.entry.info : await trackAnalyse(source, sounding.owner.path);
   const nextMeta = await mixOwnerMeta(f.next);
   if (mix.fade !== f) return;
   if (!info || (gapless.on && mixSameAlbum(info.meta, nextMeta))) { f.phase = 'declined'; return; }
   const start = f.duration - f.fade; // the crossfade's start, in the track's time
   const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
-  const index = sounding.entry ? sounding.entry.index : gaplessFrameIndex(source, info);
+  const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
   const from = await index.at(k0);
   const to = await index.at(Number.MAX_SAFE_INTEGER);
   const bytes = await source.read(from, to);
-  const tail = await ctx.decodeAudioData(bytes.slice().buffer);
+  const tail = await core.ctx.decodeAudioData(bytes.slice().buffer);
   if (mix.fade !== f) return;
   // The tail's first sample, in the track's time: frame k0's first decoded sample, before the
   // encoder's delay and the decoder's (an estimate; the correlation finds the sample).
   f.tail = tail;
-  f.tailStart = (k0 * info.spf - info.skip - GAPLESS_DECODER_DELAY) / info.rate;
+  f.tailStart = (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate;
   f.start = start;
   f.phase = 'armed';
   f.gainOut = mix.loudness ? mix.gain : 1;
@@ -301,13 +277,13 @@ async function mixPrepare(f) {
 // Waits until the element is just short of the crossfade, then finds it in the tail and schedules
 // the handover.
 async function mixArm(f) {
-  while (mix.fade === f && trackTime() < f.start - 0.4) {
+  while (mix.fade === f && core.time() < f.start - 0.4) {
     if (audio.paused || audio.src !== f.src) { mixInterrupt(); return; }
     await new Promise(resolve => setTimeout(resolve, 40));
   }
   if (mix.fade !== f) return;
-  const rate = ctx.sampleRate;
-  const thought = trackTime();
+  const rate = core.ctx.sampleRate;
+  const thought = core.time();
   const snap = await mixSnapshot();
   if (mix.fade !== f) return;
   const tail = f.tail.getChannelData(0);
@@ -321,10 +297,10 @@ async function mixArm(f) {
     f.handFrame = snap.end + Math.round((f.start - thought) * rate);
     f.tailAt = f.handFrame - (snap.end - snap.data.length) + lag;
   } else {
-    f.handFrame = Math.round((ctx.currentTime + (f.start - thought)) * rate);
+    f.handFrame = Math.round((core.ctx.currentTime + (f.start - thought)) * rate);
     f.tailAt = Math.round((f.start - f.tailStart) * rate);
   }
-  const soonest = Math.ceil((ctx.currentTime + 0.05) * rate);
+  const soonest = Math.ceil((core.ctx.currentTime + 0.05) * rate);
   if (f.handFrame < soonest) {
     f.tailAt += soonest - f.handFrame;
     f.handFrame = soonest;
@@ -368,11 +344,11 @@ function mixFindLag(snap, tail, expected, span) {
 // in MIX_HANDOFF seconds, then fades out (cos) over the crossfade; the element starts the next
 // track, which fades in (sin) until the crossfade's end.
 function mixSchedule(f) {
-  const rate = ctx.sampleRate;
+  const rate = core.ctx.sampleRate;
   const { main, tail: tailGain } = mix.wired;
   const t0 = f.handFrame / rate;
   const length = f.fade;
-  const source = ctx.createBufferSource();
+  const source = core.ctx.createBufferSource();
   source.buffer = f.tail;
   source.connect(tailGain);
   const steps = Math.max(2, Math.ceil(length * 100));
@@ -385,7 +361,7 @@ function mixSchedule(f) {
   tailGain.gain.setValueCurveAtTime(out, t0 + handed, Math.max(0.01, length - handed));
   main.gain.cancelScheduledValues(0);
   mix.curveEnd = 0;
-  main.gain.setValueAtTime(main.gain.value, ctx.currentTime);
+  main.gain.setValueAtTime(main.gain.value, core.ctx.currentTime);
   main.gain.setValueAtTime(f.gainOut, t0);
   main.gain.linearRampToValueAtTime(0, t0 + handed);
   source.start(t0, Math.max(0, f.tailAt) / rate);
@@ -393,7 +369,7 @@ function mixSchedule(f) {
   f.source = source;
   f.t0 = t0;
   f.phase = 'running';
-  const wait = Math.max(0, (t0 + handed + 0.01 - ctx.currentTime) * 1000);
+  const wait = Math.max(0, (t0 + handed + 0.01 - core.ctx.currentTime) * 1000);
   f.timer = setTimeout(() => mixStartNext(f), wait);
   source.onended = () => {
     if (mix.fade !== f) return;
@@ -411,7 +387,7 @@ function mixStartNext(f) {
   const { main } = mix.wired;
   const begin = () => {
     if (mix.fade !== f) return;
-    const now = ctx.currentTime + 0.005;
+    const now = core.ctx.currentTime + 0.005;
     const end = f.t0 + f.fade;
     const steps = Math.max(2, Math.ceil((end - now) * 100));
     const curve = new Float32Array(steps);
@@ -419,7 +395,7 @@ function mixStartNext(f) {
     for (let i = 0; i < steps; i++) curve[i] = f.nextGain * Math.sin((Math.PI / 2) * (from + (1 - from) * (i / (steps - 1))));
     curve[0] = 0;
     main.gain.cancelScheduledValues(0);
-    main.gain.setValueAtTime(0, ctx.currentTime);
+    main.gain.setValueAtTime(0, core.ctx.currentTime);
     mix.curveEnd = 0;
     if (end - now > 0.02) {
       main.gain.setValueCurveAtTime(curve, now, end - now);
@@ -439,7 +415,7 @@ function mixInterrupt() {
   mix.fade = null;
   clearTimeout(f.timer);
   if (f.phase !== 'running' || !mix.wired) return;
-  const now = ctx.currentTime;
+  const now = core.ctx.currentTime;
   const { tail, main } = mix.wired;
   tail.gain.cancelScheduledValues(0);
   tail.gain.setValueAtTime(tail.gain.value, now);
@@ -451,7 +427,15 @@ function mixInterrupt() {
   main.gain.linearRampToValueAtTime(mix.loudness ? mix.gain : 1, now + 0.02);
 }
 
-mixBuildControls();
-mixLoad();
-mixShow();
-audio.addEventListener('timeupdate', mixWatch);
+export { mix };
+
+export function crossfadeStart() {
+  mixBuildControls();
+  mixLoad();
+  mixShow();
+  audio.addEventListener('timeupdate', mixWatch);
+  gapless.joinWanted = mixJoinWanted; // gapless playback asks before it joins
+  core.on('interrupt', mixInterrupt);
+  core.on('starting', mixWire);
+  for (const type of ['source', 'joined', 'ready']) core.on(type, mixTrackChanged);
+}

@@ -27,18 +27,20 @@
 // The element's time then runs on across the tracks of one stream: trackTime() and
 // trackDuration() give the position and length in the track that is sounding.
 
+import { $ } from './dom.mjs';
+import { core, audio } from './core.mjs';
+import { trackAnalyse, trackFrameIndex } from './track.mjs';
+
 const GAPLESS_KEY = 'corvelle-gapless';
-const GAPLESS_DECODER_DELAY = 529;    // samples an MP3 decoder puts before the first encoded one
 const GAPLESS_CHUNK_FRAMES = 192;     // MP3 frames appended at a time (5 s at 44.1 kHz)
 const GAPLESS_AHEAD = 20;             // seconds fed ahead of the playback position
 const GAPLESS_BEHIND = 30;            // seconds kept behind it (a step back is still buffered)
-const GAPLESS_SCAN = 256 * 1024;      // bytes read at a time while the frames are indexed
 
-const gapless = {
+export const gapless = {
   on: false,
   stream: null,                       // the MediaSource in use: {ms, sb, url, entries, feeding, …}
   generation: 0,                      // bumped whenever a stream starts or stops
-  copyOf: null,                       // the served address whose in-memory copy the element plays
+  joinWanted: () => true,             // whether the track after prev joins it (the crossfade's rule)
 };
 
 // ---- The switch ---------------------------------------------------------------------------------
@@ -82,169 +84,18 @@ function gaplessBuildControls() {
 
 // ---- Tracks: what is appended, and where ---------------------------------------------------------
 
-// A reader over bytes in memory or over a File: read(start, end) resolves with Uint8Array.
-function gaplessBytesSource(bytes) {
-  return { size: bytes.length, read: async (start, end) => bytes.subarray(start, end) };
-}
-
-function gaplessFileSource(file) {
-  return { size: file.size, read: (start, end) => file.slice(start, end).arrayBuffer().then(b => new Uint8Array(b)) };
-}
-
-// Where an MP3's audio frames start and how long the track is: null when the file is no MP3 of
-// layer III (MSE's 'audio/mpeg' plays no other), or cannot be read.
-async function gaplessAnalyse(source, path) {
-  const meta = await tagReadTrack(source.read, source.size, path, { picture: false });
-  if (meta.format !== 'mp3') return null;
-  const head = await source.read(0, TAG_HEAD);
-  let start = 0;
-  for (let header = tagId3Header(head), n = 0; n < 2; n++) {
-    if (!header) break;
-    start += header.length; // a second tag straight after the first is passed over too
-    header = tagId3Header(await source.read(start, start + 10));
-  }
-  const region = await source.read(start, start + TAG_FRAME_SEARCH);
-  const hit = tagFindFrame(region, start + region.length >= source.size);
-  if (!hit || hit.frame.layer !== 3) return null;
-  const { frame } = hit;
-  const xing = tagXing(region, hit.at, frame);
-  const info = xing || tagVbri(region, hit.at);
-  const first = start + hit.at + (info ? frame.length : 0); // the Info/VBRI frame holds no audio
-  const frames = info && info.frames > 0 ? info.frames : 0;
-  const plan = gaplessTrim(meta, frames * frame.samples);
-  return { meta, first, rate: frame.sampleRate, spf: frame.samples, frames, stream: frame.stream, ...plan };
-}
-
-// The samples to cut at the start (on MSE's timeline, where the decoder's delay is already gone)
-// and the samples the track holds (null: all its frames). LAME's header counts its delay without
-// the decoder's; iTunSMPB counts, as iTunes' own files do, every sample before the first.
-function gaplessTrim(meta, coded) {
-  const fits = (skip, samples) => samples > 0 && (!coded || skip + samples <= coded);
-  if (meta.encoderDelay > 0 && coded) {
-    const samples = coded - meta.encoderDelay - meta.encoderPadding;
-    if (fits(meta.encoderDelay, samples)) return { skip: meta.encoderDelay, samples };
-  }
-  const itunes = meta.iTunSMPB;
-  if (itunes) {
-    const skip = Math.max(0, itunes.delay - GAPLESS_DECODER_DELAY);
-    if (fits(skip, itunes.samples)) return { skip, samples: itunes.samples };
-  }
-  return { skip: 0, samples: null };
-}
-
-// The byte offset of each audio frame, indexed as far as asked: at(k) resolves with frame k's
-// offset, or with the end of the audio when there are fewer frames.
-function gaplessFrameIndex(source, info) {
-  const offsets = [info.first];
-  let end = null; // the end of the audio, once found
-  let window = new Uint8Array(0), windowAt = 0;
-  const byteAt = async (pos, need) => {
-    if (pos < windowAt || pos + need > windowAt + window.length) {
-      windowAt = pos;
-      window = await source.read(pos, Math.min(source.size, pos + GAPLESS_SCAN));
-    }
-    return pos - windowAt;
-  };
-  async function grow(upTo) {
-    while (end === null && offsets.length <= upTo) {
-      const pos = offsets[offsets.length - 1];
-      const i = await byteAt(pos, 4);
-      const frame = tagMpegFrame(window, i);
-      if (!frame || frame.stream !== info.stream || pos + frame.length > source.size) { end = pos; break; }
-      offsets.push(pos + frame.length);
-      // The frame count a header gave ends the audio there: what follows is a trailing tag.
-      if (info.frames && offsets.length - 1 === info.frames) end = offsets[offsets.length - 1];
-    }
-  }
-  return {
-    async at(k) {
-      await grow(k);
-      return k < offsets.length ? offsets[k] : end;
-    },
-    // Frames there are, once the index has reached the end; null before.
-    count: () => (end === null ? null : offsets.length - 1),
-  };
-}
-
 // An entry of the stream: a track placed on the element's timeline from start (seconds).
 function gaplessEntry(owner, source, info, start) {
   return {
     owner, source, info, start,
     end: info.samples ? start + info.samples / info.rate : null, // null until its frames are all counted
-    index: gaplessFrameIndex(source, info),
+    index: trackFrameIndex(source, info),
     nextFrame: 0,   // the first frame not yet appended
     appended: false,
   };
 }
 
 const gaplessDuration = entry => (entry.end === null ? NaN : entry.end - entry.start);
-
-// ---- The owners: the playlist and the library queue --------------------------------------------
-
-// The bytes of the served tracks fetched last: the one sounding and the next (a track heard is
-// let go when the stream moves on, see gaplessFollow).
-const gaplessFetched = new Map();
-
-function gaplessFetch(url) {
-  if (!gaplessFetched.has(url)) {
-    const bytes = fetch(url, { credentials: 'omit' }).then(async response => {
-      if (!response.ok) throw new Error(String(response.status));
-      return new Uint8Array(await response.arrayBuffer());
-    });
-    bytes.catch(() => gaplessFetched.delete(url));
-    gaplessFetched.set(url, bytes);
-    while (gaplessFetched.size > 2) gaplessFetched.delete(gaplessFetched.keys().next().value);
-  }
-  return gaplessFetched.get(url);
-}
-
-// A playlist item as an owner: its bytes fetched whole, shown by playTrack when it is joined on.
-function gaplessItemOwner(item) {
-  return {
-    key: 'item:' + item.dataset.file,
-    path: item.dataset.file,
-    source: async () => gaplessBytesSource(await gaplessFetch(item.dataset.src)),
-    show: () => playTrack(item, true),
-    start: () => playTrack(item),
-    next() { // the item after this one; the playlist stops at its end
-      if (audio.loop) return gaplessItemOwner(item);
-      const items = $$('.playlist li');
-      const after = items[items.indexOf(item) + 1];
-      return after ? gaplessItemOwner(after) : null;
-    },
-    fallback: () => { setSource(item.dataset.src); startAudio(); },
-    failed() { this.fallback(); }, // the stream could not play it: the element's own source, with its retry
-    release: () => gaplessFetched.delete(item.dataset.src),
-  };
-}
-
-// A library track as an owner: the queue that plays it is the one peeked when it was planned, so
-// the queue moves on when the track is heard, not when it is appended.
-function gaplessLibOwner(track, queue = null) {
-  return {
-    key: 'lib:' + track.id,
-    path: track.path,
-    source: async () => gaplessFileSource(track.file),
-    show() { LIB_QUEUE.joined(track, queue); },
-    start() { LIB_QUEUE.play(track, queue); },
-    // The track the queue plays after this one: from the queue as it stands while this one is
-    // sounding (live), else from the queue it was planned with.
-    next(live) {
-      if (audio.loop) return gaplessLibOwner(track, queue);
-      const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
-      return peeked ? gaplessLibOwner(peeked.track, peeked.queue) : null;
-    },
-    // The track before this one in the queue's order (none at its start), read where it lies.
-    previous(live) {
-      const order = live || !queue ? lib.queue : queue;
-      const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
-      return before && before.file ? gaplessLibOwner(before) : null;
-    },
-    fallback: () => { setSource(URL.createObjectURL(track.file)); startAudio(); },
-    failed() { /* libFailed, the element's onerror, marks it and moves on */ },
-    release() { /* a file is read where it lies */ },
-  };
-}
 
 // ---- The stream --------------------------------------------------------------------------------
 
@@ -259,7 +110,7 @@ function gaplessStart(owner) {
   const url = URL.createObjectURL(ms);
   const stream = { ms, sb: null, url, entries: [], current: null, feeding: false, again: false, planned: false };
   gapless.stream = stream; // first: what setSource sets off asks which stream plays
-  setSource(url);
+  core.setSource(url);
   // A track the stream cannot play (a frame the parser refuses): its owner decides what follows.
   stream.onError = () => {
     if (gapless.stream !== stream) return;
@@ -273,7 +124,7 @@ function gaplessStart(owner) {
     let entry = null;
     try {
       const source = await owner.source();
-      const info = await gaplessAnalyse(source, owner.path);
+      const info = await trackAnalyse(source, owner.path);
       if (info) entry = gaplessEntry(owner, source, info, 0);
     } catch (err) { entry = null; }
     if (generation !== gapless.generation) return;
@@ -285,7 +136,7 @@ function gaplessStart(owner) {
     stream.current = entry;
     gaplessLengthen(stream, entry.end);
     gaplessFeed();
-    if (typeof mixTrackChanged === 'function') mixTrackChanged();
+    core.announce('ready', { entry: owner }); // what sounds is known now: its tags, its length
   })();
   return true;
 }
@@ -301,7 +152,6 @@ function gaplessStop() {
   URL.revokeObjectURL(stream.url);
 }
 
-const gaplessActive = () => Boolean(gapless.stream && audio.src === gapless.stream.url);
 
 // The entry sounding at the element's position: the last that starts at or before it.
 function gaplessEntryAt(time) {
@@ -311,7 +161,7 @@ function gaplessEntryAt(time) {
   return found;
 }
 
-function gaplessCurrent() {
+export function gaplessCurrent() {
   return gapless.stream ? gapless.stream.current || null : null;
 }
 
@@ -409,7 +259,7 @@ function gaplessLengthen(stream, end) {
 }
 
 // The track after the last appended one, when it is to join on: the switch on, an MP3, and no
-// crossfade wanted between the two (see mixJoinWanted). Resolves true when an entry was added.
+// crossfade wanted between the two (gapless.joinWanted). Resolves true when an entry was added.
 async function gaplessPlanNext(stream) {
   const last = stream.entries[stream.entries.length - 1];
   const owner = last.owner.next(last === stream.current);
@@ -419,8 +269,8 @@ async function gaplessPlanNext(stream) {
   stream.planning = true;
   try {
     const source = await owner.source();
-    const info = await gaplessAnalyse(source, owner.path);
-    const wanted = typeof mixJoinWanted !== 'function' || mixJoinWanted(last.info.meta, info && info.meta);
+    const info = await trackAnalyse(source, owner.path);
+    const wanted = gapless.joinWanted(last.info.meta, info && info.meta);
     if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
   } catch (err) { entry = null; }
   stream.planning = false;
@@ -527,44 +377,42 @@ async function gaplessSeek(time) {
   gaplessFeed();
 }
 
-// ---- What the transport reads ------------------------------------------------------------------
+// ---- What the core reads while the stream plays ----------------------------------------------------
 
-// The playlist item the element plays (its served file, the remote copy, or the copy sought in),
-// or null: a library track, a chosen file, a gapless stream.
-function gaplessSoundingItem() {
-  const item = $('.playlist li.on');
-  if (!item || queueOwner || gaplessActive() || !audio.src) return null;
-  const playing = gapless.copyOf || audio.src;
-  const served = new URL(item.dataset.src, location.href).href;
-  return playing === served || playing === REMOTE_BASE_URL + '/' + item.dataset.src.replace('../', '') ? item : null;
+export const gaplessActive = () => Boolean(gapless.stream && audio.src === gapless.stream.url);
+
+// The position in the track sounding: the element's time runs on across the stream's tracks.
+function gaplessTime() {
+  const entry = gaplessCurrent();
+  return entry ? Math.max(0, audio.currentTime - entry.start) : audio.currentTime;
 }
 
-// The position in the track sounding, in seconds: the element's own time without the switch.
-function trackTime() {
-  const entry = gaplessActive() ? gaplessCurrent() : null;
-  if (!entry) return audio.currentTime;
-  return Math.max(0, audio.currentTime - entry.start);
+function gaplessTrackDuration() {
+  const entry = gaplessCurrent();
+  return entry ? gaplessDuration(entry) : audio.duration;
 }
 
-// The length of the track sounding (NaN while unknown).
-function trackDuration() {
-  const entry = gaplessActive() ? gaplessCurrent() : null;
-  if (!entry) return audio.duration;
-  return gaplessDuration(entry);
-}
-
-// How far into the track sounding its audio has arrived, in seconds.
-function trackArrived() {
-  const entry = gaplessActive() ? gaplessCurrent() : null;
-  let arrived = 0;
-  for (let i = 0; i < audio.buffered.length; i++) arrived = Math.max(arrived, audio.buffered.end(i));
-  if (!entry) return arrived;
+// How far into the track sounding its audio has arrived, from the element's buffered end.
+function gaplessArrived(end) {
+  const entry = gaplessCurrent();
+  if (!entry) return end;
   const duration = gaplessDuration(entry);
   // The track's bytes are all in hand (fetched whole, or a local file): it has arrived whole.
-  return Number.isFinite(duration) ? duration : Math.max(0, arrived - entry.start);
+  return Number.isFinite(duration) ? duration : Math.max(0, end - entry.start);
 }
 
-gaplessBuildControls();
-gaplessLoad();
-gaplessShow();
-for (const type of ['timeupdate', 'seeked', 'playing']) audio.addEventListener(type, gaplessFollow);
+export function gaplessStartUp() {
+  gaplessBuildControls();
+  gaplessLoad();
+  gaplessShow();
+  for (const type of ['timeupdate', 'seeked', 'playing']) audio.addEventListener(type, gaplessFollow);
+  core.useJoiner({
+    start: gaplessStart,
+    leaving: src => { if (gapless.stream && gapless.stream.url !== src) gaplessStop(); },
+    active: gaplessActive,
+    time: gaplessTime,
+    duration: gaplessTrackDuration,
+    arrived: gaplessArrived,
+    seek: gaplessSeek,
+  });
+}

@@ -1,7 +1,17 @@
 // The library: the user's own music brought in by folder, files or drop, its tags read lazily
 // (rows on screen first), a list that renders only the rows in view, a play queue with shuffle
 // and repeat, and, where the browser keeps folder handles, the folder and its tags remembered in
-// IndexedDB. Runs after the player's main script and uses its engine (setSource, startAudio, …).
+// IndexedDB. Tracks play through the player core, as entries of the library's queue.
+import { $ } from './dom.mjs';
+import { core, audio } from './core.mjs';
+import { tagReadTrack, tagTrack } from './tags.mjs';
+import { textClip, textFromFile } from './text.mjs';
+import { pageWorker } from './worker.mjs';
+import { TAGS_WORKER } from './worker-code.mjs';
+import { trackFileSource, trackTags } from './track.mjs';
+import { showMetadata } from './media-session.mjs';
+import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
+  libSkippedText, libDurationText } from './queue.mjs';
 
 const LIB_ROW_HEIGHT = 46;     // px: one list row
 const LIB_ROWS_SHOWN = 10;     // the list's height, in rows
@@ -286,25 +296,15 @@ async function libReadTags(track) {
 // ---- Tag readers off the main thread ----
 
 // Each read of a file costs the page's thread a call into the browser whatever its size, so
-// the tags are read by a few workers running the page's own tag reader (its inlined script).
+// the tags are read by a few workers running the page's own tag reader (tags-worker.mjs).
 const LIB_WORKERS = 4;
-const LIB_WORKER_MAIN = `
-onmessage = async e => {
-  const { id, file, path } = e.data;
-  try {
-    const read = (start, end) => file.slice(start, end).arrayBuffer().then(b => new Uint8Array(b));
-    postMessage({ id, fields: await tagReadTrack(read, file.size, path, { picture: false }) });
-  } catch (err) {
-    postMessage({ id, error: String(err && err.name || err) });
-  }
-};`;
 
 function libWorkers() {
   if (lib.workers !== undefined) return lib.workers;
   lib.workers = null;
   try {
     lib.workers = Array.from({ length: LIB_WORKERS }, () => {
-      const worker = pageWorker(['tags-js'], LIB_WORKER_MAIN);
+      const worker = pageWorker(TAGS_WORKER);
       worker.onmessage = e => {
         const job = lib.jobs.get(e.data.id);
         lib.jobs.delete(e.data.id);
@@ -692,10 +692,49 @@ function libScrollTo(index) {
 
 // ---- Playing: the queue ----
 
+// A library track as an entry of the core's queue (see core.mjs). The queue that plays it is the
+// one peeked when it was planned, so the queue moves on when the track is heard, not when it is
+// appended.
+function libEntry(track, queue = null) {
+  return {
+    key: 'lib:' + track.id,
+    kind: 'library',
+    queue: LIB_QUEUE,
+    track,
+    path: track.path,
+    src: () => URL.createObjectURL(track.file),
+    credits: [track.title, track.artist || track.albumArtist, track.album],
+    metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
+    onError: () => libFailed(track),
+    source: async () => trackFileSource(track.file),
+    meta: path => trackTags(trackFileSource(track.file), path),
+    sounding: () => Boolean(track.file),
+    show() { LIB_QUEUE.joined(track, queue); },
+    start() { LIB_QUEUE.play(track, queue); },
+    // The track the queue plays after this one: from the queue as it stands while this one is
+    // sounding (live), else from the queue it was planned with.
+    next(live) {
+      if (audio.loop) return libEntry(track, queue);
+      const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
+      return peeked ? libEntry(peeked.track, peeked.queue) : null;
+    },
+    // The track before this one in the queue's order (none at its start), read where it lies.
+    previous(live) {
+      const order = live || !queue ? lib.queue : queue;
+      const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
+      return before && before.file ? libEntry(before) : null;
+    },
+    fallback: () => { core.setSource(URL.createObjectURL(track.file)); core.startAudio(); },
+    failed() { /* libFailed, the element's onerror, marks it and moves on */ },
+    release() { /* a file is read where it lies */ },
+  };
+}
+
 const LIB_QUEUE = {
   step: by => libStep(by, false),
   ended: () => libStep(1, true),
   leave: () => { lib.queue = null; lib.current = null; libShowCover(null); libRender(); },
+  shuffled: () => lib.shuffle,
   // The track that plays when the one of queue ends by itself, and the queue then, without moving
   // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
   // the same queue always names the same next track (gapless playback asks before it is heard).
@@ -716,13 +755,13 @@ const LIB_QUEUE = {
   joined(track, queue) {
     if (queue) lib.queue = queue;
     lib.failedInRow = 0;
-    libStart(track, true);
+    core.play(libEntry(track), true);
   },
   // The peeked track starts (a crossfade into it): the queue stands on it.
   play(track, queue) {
     if (queue) lib.queue = queue;
     lib.failedInRow = 0;
-    libStart(track);
+    core.play(libEntry(track));
   },
 };
 
@@ -731,7 +770,7 @@ async function libPlay(track) {
   if (!track.file) return;
   lib.queue = libQueueStart(lib.view.map(t => t.id), track.id, lib.shuffle);
   lib.failedInRow = 0;
-  libStart(track);
+  core.play(libEntry(track));
 }
 
 function libStep(by, ended) {
@@ -744,44 +783,17 @@ function libStep(by, ended) {
     if (!next || (!first && next.pos === lib.queue.pos && next.order === lib.queue.order)) break;
     lib.queue = next;
     const track = lib.byId.get(next.order[next.pos]);
-    if (track && track.file) { libStart(track); return; }
+    if (track && track.file) { core.play(libEntry(track)); return; }
   }
-  libStop();
+  core.stop();
 }
 
-// The queue has run out: the transport stops on the last track (pressed on, it stops sounding).
-function libStop() {
-  playing = false;
-  showPlaying(false);
-  setBlocked(false);
-  mixInterrupt();
-  audio.pause();
-}
-
-// joined: the track is already sounding (gapless playback joined it on to the last); only what
-// shows it changes.
-function libStart(track, joined = false) {
-  if (queueOwner !== LIB_QUEUE) leaveQueueOwner();
-  queueOwner = LIB_QUEUE;
-  lib.current = track;
-  for (const li of $$('.playlist li')) li.classList.remove('on');
-  ensureCtx();
-  ctx.resume();
-  delete audio.dataset.fb;
-  audio.onerror = () => libFailed(track);
-  if (!joined) {
-    if (!gaplessStart(gaplessLibOwner(track))) setSource(URL.createObjectURL(track.file));
-    audio.loop = false;
-  }
-  clearLoop();
-  textShowCredits($('#track'), [track.title, track.artist || track.albumArtist, track.album]);
-  showMetadata(track.title, track.artist || track.albumArtist, track.album);
-  playing = true;
-  showPlaying(true);
-  if (!joined) startAudio();
-  else mixTrackChanged();
+// A library track now plays: its row marked, its cover shown.
+function libNowPlaying({ entry }) {
+  if (entry.kind !== 'library') return;
+  lib.current = entry.track;
   libRender();
-  libLoadCover(track);
+  libLoadCover(entry.track);
 }
 
 // A track that cannot be played is marked, and the queue goes on, until every track has failed.
@@ -791,7 +803,7 @@ function libFailed(track) {
   lib.failedInRow++;
   libRender();
   if (lib.queue && lib.failedInRow < lib.queue.order.length) libStep(1, false);
-  else libStop();
+  else core.stop();
 }
 
 // The cover is read from the file again when the track plays: 10,000 covers are not kept.
@@ -873,5 +885,10 @@ function libBuildSection() {
   libRefresh();
 }
 
-libBuildSection();
-libRestore();
+export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop };
+
+export function libraryStart() {
+  libBuildSection();
+  core.on('track', libNowPlaying);
+  libRestore();
+}

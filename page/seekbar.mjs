@@ -1,6 +1,9 @@
 // The seek bar under the track heading (and the demo's progress line): it follows playback,
 // shows how much of the track has arrived, and seeks where it is clicked, dropped or moved with
-// the keys, through seekTo, which also seeks in served tracks (sent without byte ranges).
+// the keys, through the core, which also seeks in served tracks (sent without byte ranges).
+import { $ } from './dom.mjs';
+import { core, audio } from './core.mjs';
+import { clock } from './text.mjs';
 
 const seekHold = { dragging: false, from: '' }; // the user holds the bar: playback does not move it
 
@@ -18,7 +21,7 @@ function seekBarBuild() {
   bar.addEventListener('input', () => seekBarShow(Number(bar.value)));
   bar.addEventListener('change', () => {
     seekHold.dragging = false;
-    seekTo(Number(bar.value));
+    core.seek(Number(bar.value));
   });
   for (const type of ['timeupdate', 'durationchange', 'loadedmetadata', 'progress', 'emptied', 'seeked']) {
     audio.addEventListener(type, () => seekBarFollow());
@@ -26,20 +29,20 @@ function seekBarBuild() {
 }
 
 // The bar where playback stands in the track sounding (with gapless playback the element's time
-// runs on across tracks: trackTime and its kin give the track's own), unless the user holds it.
+// runs on across tracks: the core gives the track's own), unless the user holds it.
 function seekBarFollow() {
   const bar = $('#seekBar');
   const duration = seekBarDuration();
   bar.max = String(Math.floor(duration));
   bar.disabled = !(duration > 0);
-  if (!seekHold.dragging) bar.value = String(Math.floor(trackTime()));
-  const arrived = trackArrived();
+  if (!seekHold.dragging) bar.value = String(Math.floor(core.time()));
+  const arrived = core.arrived();
   bar.style.setProperty('--arrived', duration > 0 ? (100 * Math.min(arrived, duration) / duration).toFixed(1) + '%' : '0%');
-  seekBarShow(seekHold.dragging ? Number(bar.value) : trackTime());
+  seekBarShow(seekHold.dragging ? Number(bar.value) : core.time());
 }
 
 function seekBarDuration() {
-  const duration = trackDuration();
+  const duration = core.duration();
   return Number.isFinite(duration) ? duration : 0;
 }
 
@@ -50,4 +53,4 @@ function seekBarShow(time) {
   $('#seekBar').setAttribute('aria-valuetext', text.replace(' / ', ' of '));
 }
 
-seekBarBuild();
+export { seekBarBuild };

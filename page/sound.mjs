@@ -1,6 +1,10 @@
 // Volume and mute, the equaliser's presets and preamp, kept across visits. The volume is a gain
 // at the end of the chain and the preamp one before the equaliser (both made by ensureCtx); at
 // their defaults (100%, not muted, flat, 0 dB) both are exactly 1 and the page sounds as before.
+import { $, $$ } from './dom.mjs';
+import { core } from './core.mjs';
+import { SOUND_DEFAULTS, SOUND_STORAGE_KEY, SOUND_PRESETS, SOUND_PREAMP_RANGE, soundReadSettings, soundPreamp,
+  soundVolumeGain, soundDbToGain, soundPresetOf } from './levels.mjs';
 
 const sound = { ...SOUND_DEFAULTS, bands: SOUND_DEFAULTS.bands.slice() };
 
@@ -18,6 +22,7 @@ function soundSave() {
 // Puts the settings on the graph, where it exists yet, and on the controls.
 function soundApply() {
   const preamp = soundPreamp(sound.preamp, sound.bands);
+  const { volume: volumeNode, preamp: preampNode, eq: eqNodes } = core.stages;
   if (volumeNode) volumeNode.gain.value = soundVolumeGain(sound.volume, sound.muted);
   if (preampNode) preampNode.gain.value = soundDbToGain(preamp.db);
   $$('.eqin').forEach((bar, i) => {
@@ -46,11 +51,11 @@ function soundChange(changes) {
 }
 
 // ↑/↓ from the keyboard: the volume in steps; a press unmutes.
-function soundVolumeStep(by) {
+export function soundVolumeStep(by) {
   soundChange({ volume: Math.min(100, Math.max(0, sound.volume + by)), muted: false });
 }
 
-function soundToggleMute() {
+export function soundToggleMute() {
   soundChange({ muted: !sound.muted });
 }
 
@@ -87,6 +92,11 @@ function soundBuildControls() {
   $$('.eqin').forEach(bar => bar.addEventListener('input', soundDrawbarMoved));
 }
 
-soundBuildControls();
-soundLoad();
-soundApply();
+export { sound };
+
+export function soundStart() {
+  soundBuildControls();
+  soundLoad();
+  soundApply();
+  core.onGraph(soundApply); // the kept volume and preamp on the graph once it is made
+}

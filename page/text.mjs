@@ -42,3 +42,10 @@ export function textShowCredits(el, fields) {
   }
   el.replaceChildren(...nodes);
 }
+
+// mm:ss; times the element cannot tell yet (NaN, or an unbounded stream) read as 0.
+export function clock(s) {
+  const secs = Number.isFinite(s) ? Math.floor(s) : 0;
+  const two = n => String(n).padStart(2, '0');
+  return two(Math.floor(secs / 60)) + ':' + two(secs % 60);
+}

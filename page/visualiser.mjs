@@ -4,6 +4,13 @@
 // a click on the canvas or V, named by the label beside it, kept in local storage. A double click
 // or F shows the canvas alone in full screen, drawn at the screen's pixels; Escape leaves.
 
+import { $ } from './dom.mjs';
+import { core } from './core.mjs';
+import { pageWorker } from './worker.mjs';
+import { barGradient, barPaint, themeColour } from './paint.mjs';
+import { SPECTRUM_WORKER } from './worker-code.mjs';
+import { spectrumPlan, spectrumPower, spectrumBandEdges, spectrumBands } from './spectrum.mjs';
+
 const VIZ_MODES = ['bars', 'bands', 'scope'];
 const VIZ_KEY = 'corvelle-viz';
 const VIZ_BANDS = 64;
@@ -59,10 +66,11 @@ function vizNextMode() {
 // The second analyser taps the first (which stays as it is, for the bars). Only its wave is read:
 // its own frequency reading costs more than a frame can spare at this size.
 function vizAnalyser() {
-  if (viz.big || !ctx || !analyser) return viz.big;
+  const { ctx } = core;
+  if (viz.big || !ctx || !core.analyser) return viz.big;
   viz.big = ctx.createAnalyser();
   viz.big.fftSize = VIZ_FFT;
-  analyser.connect(viz.big);
+  core.tap(viz.big);
   viz.edges = spectrumBandEdges(ctx.sampleRate, VIZ_FFT, VIZ_BANDS, VIZ_LOW, VIZ_HIGH);
   viz.sendWave = new Float32Array(VIZ_FFT);
   viz.sendBands = new Float32Array(VIZ_BANDS);
@@ -72,32 +80,18 @@ function vizAnalyser() {
 
 // ---- The bands' transform, off the page's thread ----
 
-// The worker runs the page's own transform (its inlined script) on each wave it is lent and
-// hands it back with the band energies, so no buffer is made per frame.
-const VIZ_WORKER_MAIN = `
-let plan = null, power = null, edges = null;
-onmessage = e => {
-  if (e.data.edges) { // first, what the page's analyser and bands are
-    plan = spectrumPlan(e.data.size);
-    power = new Float32Array(e.data.size / 2);
-    edges = e.data.edges;
-    return;
-  }
-  const { wave, bands } = e.data;
-  spectrumBands(spectrumPower(plan, wave, power), edges, bands);
-  postMessage({ wave, bands }, [wave.buffer, bands.buffer]);
-};`;
+// The worker (spectrum-worker.mjs) runs the page's own transform on each wave it is lent.
 
 function vizWorker() {
   if (viz.worker !== undefined) return viz.worker;
   viz.worker = null;
   try {
-    const worker = pageWorker(['spectrum-js'], VIZ_WORKER_MAIN);
+    const worker = pageWorker(SPECTRUM_WORKER);
     worker.onmessage = e => {
       viz.sendWave = e.data.wave;
       viz.sendBands = e.data.bands;
       viz.pending = false;
-      if (playing) vizTakeBands(viz.sendBands);
+      if (core.playing) vizTakeBands(viz.sendBands);
     };
     worker.onerror = () => { // the wave lent is lost with it: this thread transforms from now on
       worker.terminate();
@@ -153,7 +147,7 @@ function vizGradient(g, H) {
 function vizDraw(g, W, H) {
   if (viz.mode === 'bars') return false;
   const now = performance.now();
-  const live = Boolean(analyser) && playing && vizAnalyser();
+  const live = Boolean(core.analyser) && core.playing && vizAnalyser();
   if (viz.mode === 'bands') vizDrawBands(g, W, H, live, now);
   else vizDrawScope(g, W, H, live);
   viz.lastFrame = now;
@@ -250,4 +244,4 @@ function vizBuild() {
   document.addEventListener('fullscreenchange', vizFullChanged);
 }
 
-vizBuild();
+export { viz, vizDraw, vizNextMode, vizSetMode, vizToggleFull, vizBuild };

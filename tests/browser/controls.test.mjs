@@ -66,13 +66,13 @@ test('the A–B loop: marks A, then B and loops between them, then clears', asyn
   await page.click('#play');
   await at(page, 1.2);
   await page.click('#loopBtn');
-  const a = await page.evaluate(() => loopA);
+  const a = await page.evaluate(() => core.parts.loop.a);
   // A busy machine may press later than asked: the label is read against the points marked.
   assert.ok(a >= 1.2, `A where it was pressed: ${a}`);
   assert.equal(await page.locator('#loopBtn').textContent(), `Loop A–B · A ${mmss(a)}, set B`);
   await at(page, a + 1.4);
   await page.click('#loopBtn');
-  const b = await page.evaluate(() => loopB);
+  const b = await page.evaluate(() => core.parts.loop.b);
   assert.ok(b >= a + 1.4, `B where it was pressed: ${b}`);
   assert.equal(await page.locator('#loopBtn').textContent(), `Loop A–B · ${mmss(a)}–${mmss(b)} ✕`);
   assert.equal(await page.locator('#loopBtn').getAttribute('aria-pressed'), 'true');

@@ -28,7 +28,7 @@ const writeAlbum = () => (made ??= (async () => {
 const coverOf = (page, title) => until(page, t => {
   const art = document.querySelector('.art');
   const url = art.style.getPropertyValue('--cover').match(/^url\("(blob:[^"]+)"\)$/);
-  return lib.current?.title === t && art.classList.contains('lib-cover') && url ? url[1] : null;
+  return core.parts.lib.state.current?.title === t && art.classList.contains('lib-cover') && url ? url[1] : null;
 }, title, { what: `the cover of ${title}`, timeout: 10000 });
 
 // Whether an object address still reads.
@@ -56,19 +56,19 @@ describe('a cover\'s object address is released once another takes its place', (
       // Red ends by itself; Blue's cover replaces it.
       const blue = await coverOf(page, 'Blue');
       assert.notEqual(blue, red);
-      assert.equal(await page.evaluate(() => gaplessActive()), gapless, 'Blue joined on in the stream where gapless is on');
+      assert.equal(await page.evaluate(() => core.parts.gapless.active()), gapless, 'Blue joined on in the stream where gapless is on');
       await released(page, red, 'the first cover released');
       assert.equal(await reads(page, blue), true, 'the cover shown now reads');
       // A track without a cover: none is shown, and Blue's is let go.
       await page.locator('.lib-row', { hasText: 'Plain' }).click();
-      await until(page, () => lib.current?.title === 'Plain' && !document.querySelector('.art').classList.contains('lib-cover'),
+      await until(page, () => core.parts.lib.state.current?.title === 'Plain' && !document.querySelector('.art').classList.contains('lib-cover'),
         undefined, { what: 'no cover for Plain' });
       await released(page, blue, 'the second cover released');
       // Back to a cover, then the playlist takes over from the library.
       await page.locator('.lib-row', { hasText: 'Blue' }).click();
       const again = await coverOf(page, 'Blue');
       await page.locator('.playlist li').first().click();
-      await until(page, () => lib.current === null && !document.querySelector('.art').classList.contains('lib-cover'),
+      await until(page, () => core.parts.lib.state.current === null && !document.querySelector('.art').classList.contains('lib-cover'),
         undefined, { what: 'the playlist playing' });
       await released(page, again, 'the cover released when the playlist plays');
     });
@@ -92,13 +92,13 @@ test('the addresses of the workers\' and the worklet\'s scripts are released onc
   await page.goto(h.player.origin + '/');
   // The tag readers' workers, the bands' worker and, with even loudness, the sidechain's worklet.
   await page.setInputFiles('#libraryFiles', files);
-  await until(page, () => document.querySelectorAll('.lib-row').length === 3 && lib.tracks.every(t => t.state === 'read'),
+  await until(page, () => document.querySelectorAll('.lib-row').length === 3 && core.parts.lib.state.tracks.every(t => t.state === 'read'),
     undefined, { what: 'the tags read' });
-  await page.evaluate(() => vizSetMode('bands'));
+  await page.evaluate(() => core.parts.viz.setMode('bands'));
   await page.click('#loudnessBtn');
   await page.locator('.lib-row', { hasText: 'Blue' }).click();
-  await until(page, () => viz.worker && mix.wired && mix.wired.tap, undefined, { what: 'the bands worker and the worklet running' });
+  await until(page, () => core.parts.viz.state.worker && core.parts.mix.wired && core.parts.mix.wired.tap, undefined, { what: 'the bands worker and the worklet running' });
   const { made, released } = await page.evaluate(() => window.scriptUrls);
-  assert.equal(made.length, await page.evaluate(() => lib.workers.length) + 2, `script addresses made: ${made.length}`);
+  assert.equal(made.length, await page.evaluate(() => core.parts.lib.state.workers.length) + 2, `script addresses made: ${made.length}`);
   assert.deepEqual(made.filter(url => !released.includes(url)), [], 'every script address released');
 });

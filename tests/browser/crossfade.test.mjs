@@ -130,11 +130,11 @@ describe('a 4 s crossfade from 440 Hz to 660 Hz', () => {
       } else {
         await page.click('.playlist li');
       }
-      await until(page, () => !audio.paused && trackTime() > 0.2, undefined, { what: 'the first track' });
-      await page.evaluate(() => seekTo(2.6));
-      await until(page, () => trackTime() > 3.1 && trackTime() < 3.6, undefined, { what: 'before the crossfade' });
+      await until(page, () => !audio.paused && core.time() > 0.2, undefined, { what: 'the first track' });
+      await page.evaluate(() => core.seek(2.6));
+      await until(page, () => core.time() > 3.1 && core.time() < 3.6, undefined, { what: 'before the crossfade' });
       await startRecording(page);
-      await until(page, name => document.getElementById('track').textContent.includes(name) && trackTime() > 4.6, next,
+      await until(page, name => document.getElementById('track').textContent.includes(name) && core.time() > 4.6, next,
         { what: 'the second track after the crossfade', timeout: 12000 });
       const { blocks, seconds } = blocksOf(await stopRecording(page));
       const before = blocks.slice(2, 8), after = blocks.slice(-6);
@@ -159,9 +159,9 @@ describe('a 4 s crossfade from 440 Hz to 660 Hz', () => {
   test('two tracks of one album join instead, with gapless playback on', async () => {
     const page = await open({ crossfade: 4, gapless: true });
     await page.click(`.playlist li[data-file="${PLAYLIST[2]}"]`);
-    await until(page, () => !audio.paused && trackTime() > 1.8, undefined, { what: 'the first half', timeout: 10000 });
+    await until(page, () => !audio.paused && core.time() > 1.8, undefined, { what: 'the first half', timeout: 10000 });
     await startRecording(page);
-    await until(page, name => document.getElementById('track').textContent.startsWith(name) && trackTime() > 0.6, PLAYLIST[3],
+    await until(page, name => document.getElementById('track').textContent.startsWith(name) && core.time() > 0.6, PLAYLIST[3],
       { what: 'the second half', timeout: 10000 });
     const { blocks } = blocksOf(await stopRecording(page));
     const inner = blocks.slice(1, -1);
@@ -196,7 +196,7 @@ describe('even loudness', () => {
     test(what, async () => {
       const page = await open();
       await page.click(`.playlist li[data-file="${file}"]`);
-      await until(page, () => !audio.paused && trackTime() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
+      await until(page, () => !audio.paused && core.time() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
       const off = await heardDb(page);
       await page.click('#loudnessBtn');
       assert.equal(await page.getAttribute('#loudnessBtn', 'aria-pressed'), 'true');
@@ -207,7 +207,7 @@ describe('even loudness', () => {
       await page.reload();
       assert.equal(await page.getAttribute('#loudnessBtn', 'aria-pressed'), 'true');
       await page.click(`.playlist li[data-file="${file}"]`);
-      await until(page, () => !audio.paused && trackTime() > 0.6 && ctx.state === 'running', undefined, { what: 'playing again' });
+      await until(page, () => !audio.paused && core.time() > 0.6 && ctx.state === 'running', undefined, { what: 'playing again' });
       const again = await heardDb(page);
       assert.ok(Math.abs(again - on) < 0.3, `after the reload ${again.toFixed(2)} dB, before ${on.toFixed(2)} dB`);
     });
@@ -232,7 +232,7 @@ describe('even loudness', () => {
       if (shuffle) await page.click('#libraryShuffle');
       for (let i = 0; i < repeat; i++) await page.click('#libraryRepeat');
       await page.locator('.lib-row', { hasText: row }).click();
-      await until(page, () => !audio.paused && trackTime() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
+      await until(page, () => !audio.paused && core.time() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
       const off = await heardDb(page);
       await page.click('#loudnessBtn');
       await sleep(300);
@@ -248,11 +248,11 @@ test('with every switch at its default the page sounds as before: the tone as en
     loudnessBtn.getAttribute('aria-pressed')]);
   assert.deepEqual(defaults, ['false', '0', 'false']);
   await page.click(`.playlist li[data-file="${PLAYLIST[4]}"]`);
-  await until(page, () => !audio.paused && trackTime() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
+  await until(page, () => !audio.paused && core.time() > 0.5 && ctx.state === 'running', undefined, { what: 'playing' });
   const state = await playerState(page);
   assert.equal(state.file, PLAYLIST[4]);
   assert.equal(await page.evaluate(() => audio.getAttribute('src')), '../library/' + PLAYLIST[4]);
-  assert.equal(await page.evaluate(() => mix.wired), null, 'no gain put in');
+  assert.equal(await page.evaluate(() => core.parts.mix.wired), null, 'no gain put in');
   await startRecording(page);
   await sleep(800);
   const { samples, rate } = await stopRecording(page);

@@ -76,7 +76,7 @@ test('a click on a playlist item after the refusal plays that item audibly', asy
 
 test('pausing while the cue shows takes the cue away with the sound', async () => {
   const page = await blockedDemo();
-  await page.evaluate(() => togglePlay()); // a pause without a user gesture
+  await page.evaluate(() => core.toggle()); // a pause without a user gesture
   const state = await playerState(page);
   assert.deepEqual([state.playing, state.icon], [false, '▶']);
   assert.equal((await cue(page)).hidden, true);

@@ -99,7 +99,7 @@ const CLOCKS = [
 
 test('F(s): whole minutes and seconds, two digits each; no time counts as 0', async () => {
   const page = await h.open('/');
-  const got = await page.evaluate(values => values.map(v => clock(v === 'undefined' ? undefined : Number(v))),
+  const got = await page.evaluate(values => values.map(v => core.parts.clock(v === 'undefined' ? undefined : Number(v))),
     CLOCKS.map(([s]) => String(s)));
   assert.deepEqual(got, CLOCKS.map(([, text]) => text));
 });

@@ -19,7 +19,7 @@ for (const [n, file] of PLAYLIST.entries()) {
     const H = await page.evaluate(() => document.getElementById('viz').height);
     const peak = new Array(64).fill(0);
     for (let at = 1; at < duration - 1; at += 8) {
-      await page.evaluate(t => seekTo(t), at);
+      await page.evaluate(t => core.seek(t), at);
       await until(page, t => Math.abs(audio.currentTime - t) < 1.5 && !audio.paused, at, { what: `${file} at ${at} s` });
       for (let i = 0; i < 8; i++) {
         (await readCanvasBars(page)).forEach((bar, k) => { peak[k] = Math.max(peak[k], bar.height); });

@@ -166,10 +166,10 @@ async function playAcross(page, { place, files, cut = CUT }) {
     await page.locator('.lib-row').first().click();
   }
   const half = cut / RATE;
-  await until(page, t => !audio.paused && trackTime() > t, half - 1, { what: 'the first half playing', timeout: 10000 });
+  await until(page, t => !audio.paused && core.time() > t, half - 1, { what: 'the first half playing', timeout: 10000 });
   await startRecording(page);
   const heading = files[1].replace(/\.mp3$/, '');
-  await until(page, name => document.getElementById('track').textContent.includes(name) && trackTime() > 0.6, heading,
+  await until(page, name => document.getElementById('track').textContent.includes(name) && core.time() > 0.6, heading,
     { what: 'the second half playing', timeout: 10000 });
   return stopRecording(page);
 }
@@ -225,7 +225,7 @@ describe('with the switch on, the transport follows the track sounding', () => {
   test('playlist: heading, mark, media session, position and length move at the join; seek, N, P, pause', async () => {
     const page = await open({ gaplessOn: true });
     await page.click('.playlist li');
-    await until(page, name => document.getElementById('track').textContent.startsWith(name) && trackTime() > 0.2,
+    await until(page, name => document.getElementById('track').textContent.startsWith(name) && core.time() > 0.2,
       PLAYLIST[1], { what: 'the second item joined on', timeout: 10000 });
     let state = await playerState(page);
     assert.equal(state.on, 1);
@@ -233,18 +233,18 @@ describe('with the switch on, the transport follows the track sounding', () => {
     assert.equal(state.icon, '⏸');
     assert.equal(await media(page), 'Fasola solfege guide');
     assert.ok(await page.evaluate(() => audio.src.startsWith('blob:')), 'one stream carries the queue');
-    const length = await page.evaluate(() => trackDuration());
+    const length = await page.evaluate(() => core.duration());
     assert.ok(Math.abs(length - (WHOLE_SECONDS - CUT_SECONDS)) < 1e-3, `the second half's length: ${length}`);
     // A seek is within the track sounding.
-    await page.evaluate(() => seekTo(2));
-    await until(page, () => trackTime() >= 2 && trackTime() < 2.4 && !audio.paused, undefined, { what: 'the seek' });
+    await page.evaluate(() => core.seek(2));
+    await until(page, () => core.time() >= 2 && core.time() < 2.4 && !audio.paused, undefined, { what: 'the seek' });
     assert.equal((await playerState(page)).on, 1);
     // Pause and play again.
     await page.click('#play');
     await until(page, () => audio.paused, undefined, { what: 'paused' });
-    const held = await page.evaluate(() => trackTime());
+    const held = await page.evaluate(() => core.time());
     await sleep(300);
-    assert.equal(await page.evaluate(() => trackTime()), held, 'paused stays put');
+    assert.equal(await page.evaluate(() => core.time()), held, 'paused stays put');
     await page.click('#play');
     // It plays on into the third item, joined on too.
     await until(page, () => document.querySelector('.playlist li.on') === document.querySelectorAll('.playlist li')[2],
@@ -258,58 +258,58 @@ describe('with the switch on, the transport follows the track sounding', () => {
     await page.locator('body').press('n');
     const from = await page.evaluate(() => window.markedAtN);
     assert.ok(from >= 2, `N pressed once the third item sounds: item ${from + 1} marked`);
-    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && trackTime() > 0.1 &&
+    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && core.time() > 0.1 &&
       !audio.paused, from + 1, { what: 'N' });
     await page.locator('body').press('p');
     await page.locator('body').press('p');
-    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && trackTime() > 0.1,
+    await until(page, i => document.querySelectorAll('.playlist li')[i].classList.contains('on') && core.time() > 0.1,
       from - 1, { what: 'P, P' });
     state = await playerState(page);
     assert.match(state.track, new RegExp('^' + PLAYLIST[from - 1]));
-    assert.ok(await page.evaluate(() => trackDuration() < 3), 'the position and length are the track\'s own');
+    assert.ok(await page.evaluate(() => core.duration() < 3), 'the position and length are the track\'s own');
   });
 
   test('library: the row marked, the heading and the queue move on at the join', async () => {
     const page = await open({ gaplessOn: true });
     await playAcross(page, { place: 'library', files: PAIRS.itunes.files });
     const marked = await page.evaluate(() => [document.querySelector('.lib-row.on .lib-title').textContent,
-      lib.queue.pos, lib.current.title, navigator.mediaSession.metadata.title]);
+      core.parts.lib.state.queue.pos, core.parts.lib.state.current.title, navigator.mediaSession.metadata.title]);
     assert.deepEqual(marked, ['itunes-b', 1, 'itunes-b', 'itunes-b']);
   });
 
   test('a seek beyond what is fed: the stream is fed again from there, and sounds', async () => {
     const page = await open({ gaplessOn: true });
     await playLongTone(page, 'long tone.mp3', 75);
-    await until(page, () => !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
+    await until(page, () => !audio.paused && core.time() > 0.3, undefined, { what: 'playing' });
     const fed = await page.evaluate(() => audio.buffered.end(audio.buffered.length - 1));
     assert.ok(fed < 45, `fed only a while ahead: ${fed} s`);
-    await page.evaluate(() => seekTo(60));
-    await until(page, () => trackTime() > 60.2 && trackTime() < 62 && !audio.paused, undefined, { what: 'the seek to 60 s' });
+    await page.evaluate(() => core.seek(60));
+    await until(page, () => core.time() > 60.2 && core.time() < 62 && !audio.paused, undefined, { what: 'the seek to 60 s' });
     await startRecording(page);
     await sleep(300);
     const { samples } = await stopRecording(page);
     const loud = samples.filter(v => Math.abs(v) > 0.05).length;
     assert.ok(loud > samples.length / 3, `the tone sounds after the seek (${loud} of ${samples.length})`);
-    assert.ok(Math.abs(await page.evaluate(() => trackDuration()) - 75) < 0.05, 'the length as the header says');
+    assert.ok(Math.abs(await page.evaluate(() => core.duration()) - 75) < 0.05, 'the length as the header says');
   });
 
   test('what has been played is let go from the stream: a while behind is kept, nothing older', async () => {
     const page = await open({ gaplessOn: true });
     await playLongTone(page, 'two minutes.mp3', 120);
-    await until(page, () => gaplessActive() && !audio.paused && trackTime() > 0.3, undefined, { what: 'playing' });
+    await until(page, () => core.parts.gapless.active() && !audio.paused && core.time() > 0.3, undefined, { what: 'playing' });
     // Played fast, so a hundred seconds go by in a few; the longest stretch held behind the
     // position is noted all along.
     const worst = await page.evaluate(() => new Promise(resolve => {
       audio.playbackRate = 8;
       let most = 0;
       const timer = setInterval(() => {
-        const ranges = gapless.stream.sb.buffered;
+        const ranges = core.parts.gapless.state.stream.sb.buffered;
         if (ranges.length) most = Math.max(most, audio.currentTime - ranges.start(0));
         if (audio.currentTime > 100 || audio.ended) { clearInterval(timer); resolve({ most, at: audio.currentTime }); }
       }, 50);
     }));
     const held = await page.evaluate(() => {
-      const ranges = gapless.stream.sb.buffered;
+      const ranges = core.parts.gapless.state.stream.sb.buffered;
       return { behind: audio.currentTime - ranges.start(0), ahead: ranges.end(ranges.length - 1) - audio.currentTime };
     });
     const shown = JSON.stringify({ worst, held });

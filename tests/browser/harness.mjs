@@ -218,9 +218,9 @@ export function launchChromiumProfile(userDataDir, { viewport = { width: 1280, h
 // The remote origin the page was built with, read from the served page itself.
 async function readRemoteOrigin(origin) {
   const html = await (await fetch(origin + '/')).text();
-  const found = html.match(/const REMOTE_BASE_URL = '([^']+)'/);
+  const found = html.match(/\bREMOTE_BASE_URL = (['"])([^'"]+)\1/);
   assert.ok(found, 'served page names its remote origin');
-  return found[1];
+  return found[2];
 }
 
 // Registers the hooks of one test file: fixtures and program before, everything stopped after,
@@ -393,7 +393,7 @@ export async function startRecording(page) {
       const tap = new AudioWorkletNode(ctx, 'output-tap');
       const silent = ctx.createGain();
       silent.gain.value = 0;
-      volumeNode.connect(tap).connect(silent).connect(ctx.destination);
+      core.stages.volume.connect(tap).connect(silent).connect(ctx.destination);
       tap.port.onmessage = e => { if (window.outputChunks) window.outputChunks.push(e.data); };
       window.outputTap = tap;
     }

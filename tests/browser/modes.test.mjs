@@ -67,7 +67,7 @@ test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to i
     }, rate);
   }
   await page.goto(h.player.origin + '/');
-  await page.evaluate(() => vizSetMode('bands'));
+  await page.evaluate(() => core.parts.viz.setMode('bands'));
   await playItem(page, 0);
   if (rate) assert.equal(await page.evaluate(() => ctx.sampleRate), rate, 'the page\'s context runs at the rate asked');
   let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
@@ -87,7 +87,7 @@ test(`bands ${where}: a 1 kHz tone fills the band holding 1 kHz, 100 Hz one to i
   assert.equal(after[band].bar, 0);
   const fallen = await columnsWhen(page, c => c[band].cap < held / 2);
   assert.ok(fallen[band].cap < held / 2, `the cap falls: ${held} → ${fallen[band].cap}`);
-  assert.equal(await page.evaluate(() => viz.worker !== null), !noWorker, 'where the transform ran');
+  assert.equal(await page.evaluate(() => core.parts.viz.state.worker !== null), !noWorker, 'where the transform ran');
 });
 }
 
@@ -100,7 +100,7 @@ test('bands: a cap holds its peak 700 ms after the tone stops, with the bar gone
   await promisify(execFile)('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=1000:duration=2:sample_rate=44100',
     '-af', "volume='pow(10,(t-2))':eval=frame,apad=pad_dur=3", '-ac', '1', '-b:a', '128k', file]);
   const page = await h.open('/');
-  await page.evaluate(() => vizSetMode('bands'));
+  await page.evaluate(() => core.parts.viz.setMode('bands'));
   await page.setInputFiles('#file', file);
   await until(page, () => audio.src.startsWith('blob:') && !audio.paused && audio.currentTime > 0.5, undefined, { what: 'the tone' });
   const frames = await page.evaluate(band => new Promise(resolve => {
@@ -111,8 +111,8 @@ test('bands: a cap holds its peak 700 ms after the tone stops, with the bar gone
     const seen = [];
     let last = null;
     const read = () => {
-      if (viz.lastFrame !== last) {
-        last = viz.lastFrame;
+      if (core.parts.viz.state.lastFrame !== last) {
+        last = core.parts.viz.state.lastFrame;
         const px = g.getImageData(x, 0, 1, H).data;
         let top = 0;
         while (top < H && px[top * 4 + 3] === 0) top++;
@@ -142,7 +142,7 @@ test('bands: a cap holds its peak 700 ms after the tone stops, with the bar gone
 
 test('bands keep following the sound once the crossfade puts its gains into the chain', async () => {
   const page = await h.open('/');
-  await page.evaluate(() => vizSetMode('bands'));
+  await page.evaluate(() => core.parts.viz.setMode('bands'));
   await playItem(page, 0);
   let cols = await columnsWhen(page, c => tallest(c) === bandOf(1000));
   assert.equal(tallest(cols), bandOf(1000));
@@ -197,7 +197,7 @@ test('the bands\' transform gives the analyser\'s own levels, bin for bin', asyn
 
 test('scope: a steady tone stands still from frame to frame; silence is a flat line', async () => {
   const page = await h.open('/');
-  await page.evaluate(() => vizSetMode('scope'));
+  await page.evaluate(() => core.parts.viz.setMode('scope'));
   await nextFrame(page);
   const silent = await readScopeRows(page);
   assert.ok(silent.every(y => Math.abs(y - silent[0]) <= 1), `flat: ${silent}`);
@@ -229,7 +229,7 @@ test('every mode takes the theme: a theme change recolours bands and scope on th
     return null;
   };
   for (const name of ['bands', 'scope']) {
-    await page.evaluate(m => vizSetMode(m), name);
+    await page.evaluate(m => core.parts.viz.setMode(m), name);
     await page.selectOption('#theme', 'github-dark');
     // Until the page draws again the canvas still holds the last mode's frame in the last theme.
     await nextFrame(page);

@@ -398,11 +398,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     for (const [mode, want] of CASES) {
       while (await page.evaluate(() => document.getElementById('libraryRepeat').dataset.mode) !== mode) await page.click('#libraryRepeat');
       await page.click('.lib-row:nth-child(1)');
-      await page.until(() => !audio.paused && trackTime() > 1 && document.getElementById('track').textContent.split(' — ')[0] === 'Departure',
+      await page.until(() => !audio.paused && core.time() > 1 && document.getElementById('track').textContent.split(' — ')[0] === 'Departure',
         undefined, { what: `Departure under repeat ${mode}` });
       await page.click('#prev');
       // The heading names the track, then its artist and album where it has them.
-      await page.until(t => !audio.paused && trackTime() > 0.1 && trackTime() < 0.9 &&
+      await page.until(t => !audio.paused && core.time() > 0.1 && core.time() < 0.9 &&
         document.getElementById('track').textContent.split(' — ')[0] === t, want, { what: `⏮ under repeat ${mode}: ${want}` });
     }
   });
@@ -425,13 +425,13 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const half = await measure();
     assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
     await page.click('#seekBar'); // its middle: half of the 20 s track
-    await page.until(() => Math.abs(trackTime() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
+    await page.until(() => Math.abs(core.time() - 10) < 1.5 && !audio.paused, undefined, { what: 'the seek to the middle' });
   });
 
   test(`${kind}: the seek bar goes on following playback after a still press on its thumb; held and dragged it names the time held, let go it seeks there`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)'); // 20 s
-    await page.until(() => !audio.paused && trackTime() > 1.5 && Number(seekBar.max) === 20, undefined, { what: 'the bar on the track' });
+    await page.until(() => !audio.paused && core.time() > 1.5 && Number(seekBar.max) === 20, undefined, { what: 'the bar on the track' });
     // Where the thumb stands, and where the bar's fraction f lies, in the viewport (a native thumb
     // is about 16 px wide, its centre travels the bar less half of it at either end).
     const spot = f => page.evaluate(at => {
@@ -441,7 +441,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       const fraction = at ?? Number(bar.value) / Number(bar.max);
       return { x: box.left + 8 + fraction * (box.width - 16), y: box.top + box.height / 2, value: Number(bar.value) };
     }, f ?? null);
-    const state = () => page.evaluate(() => ({ value: Number(seekBar.value), time: trackTime(), text: seekBar.getAttribute('aria-valuetext'),
+    const state = () => page.evaluate(() => ({ value: Number(seekBar.value), time: core.time(), text: seekBar.getAttribute('aria-valuetext'),
       shown: seekTime.textContent }));
     // A press on the thumb that moves nothing: no seek, and the bar keeps moving with playback.
     const thumb = await spot();
@@ -450,7 +450,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.mouseUp();
     const pressed = await state();
     assert.ok(Math.abs(pressed.time - thumb.value - 0.5) < 1.5, `the press sought nothing: ${JSON.stringify([thumb, pressed])}`);
-    await page.until(v => Number(seekBar.value) >= v + 2 && Math.abs(Number(seekBar.value) - trackTime()) < 1.5,
+    await page.until(v => Number(seekBar.value) >= v + 2 && Math.abs(Number(seekBar.value) - core.time()) < 1.5,
       pressed.value, { what: `the bar moving on from ${pressed.value} s with playback` });
     // Held and dragged to three quarters: the bar and its text say the time held while playback,
     // some seconds earlier, goes on under it.
@@ -465,8 +465,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.ok(held.value >= 14 && held.value <= 16 && held.time < held.value - 5, JSON.stringify(held));
     assert.deepEqual([held.text, held.shown], [`${clock(held.value)} of 00:20`, `${clock(held.value)} / 00:20`], 'the time held');
     await page.mouseUp();
-    await page.until(v => Math.abs(trackTime() - v) < 1.5 && !audio.paused && seekBar.getAttribute('aria-valuetext').startsWith(
-      '00:' + String(Math.floor(trackTime())).padStart(2, '0')), held.value, { what: `playback at ${held.value} s` });
+    await page.until(v => Math.abs(core.time() - v) < 1.5 && !audio.paused && seekBar.getAttribute('aria-valuetext').startsWith(
+      '00:' + String(Math.floor(core.time())).padStart(2, '0')), held.value, { what: `playback at ${held.value} s` });
   });
 
   test(`${kind}: Even loudness plays a track tagged −6 dB 6 dB lower`, async () => {
@@ -496,11 +496,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.equal(await page.evaluate(() => document.getElementById('crossfadeVal').textContent), '4 s');
     await page.click('.playlist li:nth-child(1)');
     await audible(page);
-    await page.evaluate(() => seekTo(14.6));
-    await page.until(() => trackTime() > 15.1 && trackTime() < 15.6, undefined, { what: 'before the crossfade' });
+    await page.evaluate(() => core.seek(14.6));
+    await page.until(() => core.time() > 15.1 && core.time() < 15.6, undefined, { what: 'before the crossfade' });
     await startRecording(page);
     // The next track starts as the fade begins: 4.6 s into it the fade is over.
-    await page.until(f => decodeURIComponent(audio.src).endsWith(f) && trackTime() > 4.6, PLAYLIST[1],
+    await page.until(f => decodeURIComponent(audio.src).endsWith(f) && core.time() > 4.6, PLAYLIST[1],
       { what: 'the second track after the crossfade', timeout: 12000 });
     const { samples, rate } = await stopRecording(page);
     // Per 50 ms block (whole periods of both tones): the amplitude of 1 kHz and of 2 kHz.
@@ -591,7 +591,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.click('.playlist li:nth-child(3)');
     await audible(page, 'the first short item');
     await startRecording(page);
-    await page.until(() => trackTime() > 0.3 && document.querySelector('.playlist li.on') ===
+    await page.until(() => core.time() > 0.3 && document.querySelector('.playlist li.on') ===
       document.querySelectorAll('.playlist li')[3], undefined, { what: 'the next item', timeout: 10000 });
     await sleep(300);
     const { samples, rate } = await stopRecording(page);

@@ -32,7 +32,7 @@ test('at the defaults the chain plays the file as it is: 100%, not muted, flat, 
   const page = await h.open('/');
   await playing(page);
   const controls = await page.evaluate(() => [volume.value, volumeVal.textContent, muteBtn.getAttribute('aria-pressed'),
-    eqPreset.value, preamp.value, preampVal.textContent, preampGuard.hidden, volumeNode.gain.value, preampNode.gain.value]);
+    eqPreset.value, preamp.value, preampVal.textContent, preampGuard.hidden, core.stages.volume.gain.value, core.stages.preamp.gain.value]);
   assert.deepEqual(controls, ['100', '100%', 'false', 'flat', '0', '0 dB', true, 1, 1]);
   near(await heard(page), TONE_DB, 'the tone as encoded');
 });
@@ -130,9 +130,9 @@ test('with gapless playback the seek bar shows the track sounding, not the strea
   assert.ok(stream > value + 1.5, `the element's time ${stream} runs on from item 2; the bar shows ${value}`);
   assert.match(text, /^00:0\d of 00:20$/);
   // → seeks 5 s on in the track sounding, not in the stream.
-  const before = await page.evaluate(() => trackTime());
+  const before = await page.evaluate(() => core.time());
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('ArrowRight');
-  await until(page, t => trackTime() > t + 4 && trackTime() < t + 7 && !audio.paused, before, { what: 'five seconds on in item 3' });
+  await until(page, t => core.time() > t + 4 && core.time() < t + 7 && !audio.paused, before, { what: 'five seconds on in item 3' });
   assert.equal(await page.evaluate(() => document.querySelectorAll('.playlist li')[2].classList.contains('on')), true);
 });

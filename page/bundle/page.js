@@ -1,0 +1,4179 @@
+// Made by tools/bundle.mjs from page/*.mjs; do not edit.
+(() => {
+  // page/dom.mjs
+  var $ = (sel) => document.querySelector(sel);
+  var $$ = (sel) => Array.from(document.querySelectorAll(sel));
+  var q = new URLSearchParams(location.search);
+  var REMOTE_BASE_URL = "__REMOTE_BASE_URL__";
+
+  // page/themes.mjs
+  var THEMES = [
+    "github-dark",
+    "one-dark",
+    "dracula",
+    "monokai",
+    "tokyo-night",
+    "catppuccin-mocha",
+    "nord",
+    "solarized-dark",
+    "gruvbox-dark",
+    "github-light",
+    "catppuccin-latte",
+    "solarized-light",
+    "flower",
+    "toy",
+    "hot-pink",
+    "boy-blue",
+    "muscle-car",
+    "candy",
+    "rainbow",
+    "vintage-radio"
+  ];
+  function setTheme(name) {
+    document.body.dataset.theme = name;
+    $("#theme").value = name;
+    history.replaceState(null, "", "?theme=" + encodeURIComponent(name) + (q.has("demo") ? "&demo" : ""));
+  }
+  function fillThemeSelect() {
+    const select = $("#theme");
+    for (const name of THEMES) select.add(new Option(name));
+  }
+  function themesStart() {
+    fillThemeSelect();
+    setTheme(q.get("theme") || document.body.dataset.theme);
+    $("#theme").addEventListener("change", (e) => setTheme(e.target.value));
+  }
+
+  // page/tags.mjs
+  var TAG_HEAD = 64 * 1024;
+  var TAG_WINDOW = 256 * 1024;
+  var TAG_FRAME_SEARCH = 64 * 1024;
+  var TAG_FRAME_SEARCH_MIN = 16 * 1024;
+  var TAG_OGG_TAIL = 64 * 1024;
+  var TAG_PICTURE_MAX = 16 * 1024 * 1024;
+  var TAG_TEXT_MAX = 64 * 1024;
+  var TAG_COMMENT_MAX = 1024 * 1024;
+  var TAG_OGG_HEADERS_MAX = 16 * 1024 * 1024;
+  var TAG_OGG_PAGES = 4096;
+  var TAG_EMPTY = new Uint8Array(0);
+  var TAG_GENRES = Object.freeze([
+    "Blues",
+    "Classic Rock",
+    "Country",
+    "Dance",
+    "Disco",
+    "Funk",
+    "Grunge",
+    "Hip-Hop",
+    "Jazz",
+    "Metal",
+    "New Age",
+    "Oldies",
+    "Other",
+    "Pop",
+    "R&B",
+    "Rap",
+    "Reggae",
+    "Rock",
+    "Techno",
+    "Industrial",
+    "Alternative",
+    "Ska",
+    "Death Metal",
+    "Pranks",
+    "Soundtrack",
+    "Euro-Techno",
+    "Ambient",
+    "Trip-Hop",
+    "Vocal",
+    "Jazz+Funk",
+    "Fusion",
+    "Trance",
+    "Classical",
+    "Instrumental",
+    "Acid",
+    "House",
+    "Game",
+    "Sound Clip",
+    "Gospel",
+    "Noise",
+    "Alt. Rock",
+    "Bass",
+    "Soul",
+    "Punk",
+    "Space",
+    "Meditative",
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Ethnic",
+    "Gothic",
+    "Darkwave",
+    "Techno-Industrial",
+    "Electronic",
+    "Pop-Folk",
+    "Eurodance",
+    "Dream",
+    "Southern Rock",
+    "Comedy",
+    "Cult",
+    "Gangsta Rap",
+    "Top 40",
+    "Christian Rap",
+    "Pop/Funk",
+    "Jungle",
+    "Native American",
+    "Cabaret",
+    "New Wave",
+    "Psychedelic",
+    "Rave",
+    "Showtunes",
+    "Trailer",
+    "Lo-Fi",
+    "Tribal",
+    "Acid Punk",
+    "Acid Jazz",
+    "Polka",
+    "Retro",
+    "Musical",
+    "Rock & Roll",
+    "Hard Rock",
+    "Folk",
+    "Folk-Rock",
+    "National Folk",
+    "Swing",
+    "Fast-Fusion",
+    "Bebop",
+    "Latin",
+    "Revival",
+    "Celtic",
+    "Bluegrass",
+    "Avantgarde",
+    "Gothic Rock",
+    "Progressive Rock",
+    "Psychedelic Rock",
+    "Symphonic Rock",
+    "Slow Rock",
+    "Big Band",
+    "Chorus",
+    "Easy Listening",
+    "Acoustic",
+    "Humour",
+    "Speech",
+    "Chanson",
+    "Opera",
+    "Chamber Music",
+    "Sonata",
+    "Symphony",
+    "Booty Bass",
+    "Primus",
+    "Porn Groove",
+    "Satire",
+    "Slow Jam",
+    "Club",
+    "Tango",
+    "Samba",
+    "Folklore",
+    "Ballad",
+    "Power Ballad",
+    "Rhythmic Soul",
+    "Freestyle",
+    "Duet",
+    "Punk Rock",
+    "Drum Solo",
+    "A Cappella",
+    "Euro-House",
+    "Dance Hall",
+    "Goa",
+    "Drum & Bass",
+    "Club-House",
+    "Hardcore",
+    "Terror",
+    "Indie",
+    "BritPop",
+    "Afro-Punk",
+    "Polsk Punk",
+    "Beat",
+    "Christian Gangsta Rap",
+    "Heavy Metal",
+    "Black Metal",
+    "Crossover",
+    "Contemporary Christian",
+    "Christian Rock",
+    "Merengue",
+    "Salsa",
+    "Thrash Metal",
+    "Anime",
+    "JPop",
+    "Synthpop",
+    "Abstract",
+    "Art Rock",
+    "Baroque",
+    "Bhangra",
+    "Big Beat",
+    "Breakbeat",
+    "Chillout",
+    "Downtempo",
+    "Dub",
+    "EBM",
+    "Eclectic",
+    "Electro",
+    "Electroclash",
+    "Emo",
+    "Experimental",
+    "Garage",
+    "Global",
+    "IDM",
+    "Illbient",
+    "Industro-Goth",
+    "Jam Band",
+    "Krautrock",
+    "Leftfield",
+    "Lounge",
+    "Math Rock",
+    "New Romantic",
+    "Nu-Breakz",
+    "Post-Punk",
+    "Post-Rock",
+    "Psytrance",
+    "Shoegaze",
+    "Space Rock",
+    "Trop Rock",
+    "World Music",
+    "Neoclassical",
+    "Audiobook",
+    "Audio Theatre",
+    "Neue Deutsche Welle",
+    "Podcast",
+    "Indie Rock",
+    "G-Funk",
+    "Dubstep",
+    "Garage Rock",
+    "Psybient"
+  ]);
+  var TAG_ID3_FIELDS = Object.freeze({
+    __proto__: null,
+    TIT2: "title",
+    TT2: "title",
+    TPE1: "artist",
+    TP1: "artist",
+    TPE2: "albumArtist",
+    TP2: "albumArtist",
+    TALB: "album",
+    TAL: "album",
+    TRCK: "track",
+    TRK: "track",
+    TPOS: "disc",
+    TPA: "disc",
+    TCON: "genre",
+    TCO: "genre",
+    TDRC: "date",
+    TYER: "date",
+    TYE: "date",
+    TDRL: "released",
+    TDOR: "original",
+    TORY: "original",
+    TOR: "original"
+  });
+  var TAG_VORBIS_FIELDS = Object.freeze({
+    __proto__: null,
+    TITLE: "title",
+    ARTIST: "artist",
+    ALBUMARTIST: "albumArtist",
+    "ALBUM ARTIST": "albumArtist",
+    ALBUM_ARTIST: "albumArtist",
+    ALBUM: "album",
+    TRACKNUMBER: "track",
+    TRACKTOTAL: "trackTotal",
+    TOTALTRACKS: "trackTotal",
+    DISCNUMBER: "disc",
+    DISCTOTAL: "discTotal",
+    TOTALDISCS: "discTotal",
+    DATE: "date",
+    YEAR: "date",
+    ORIGINALDATE: "original",
+    ORIGINALYEAR: "original",
+    GENRE: "genre",
+    REPLAYGAIN_TRACK_GAIN: "trackGain",
+    REPLAYGAIN_TRACK_PEAK: "trackPeak",
+    REPLAYGAIN_ALBUM_GAIN: "albumGain",
+    REPLAYGAIN_ALBUM_PEAK: "albumPeak",
+    R128_TRACK_GAIN: "r128Track",
+    R128_ALBUM_GAIN: "r128Album"
+  });
+  var TAG_ID3_REPLAY_GAIN = Object.freeze({
+    __proto__: null,
+    REPLAYGAIN_TRACK_GAIN: "trackGain",
+    REPLAYGAIN_TRACK_PEAK: "trackPeak",
+    REPLAYGAIN_ALBUM_GAIN: "albumGain",
+    REPLAYGAIN_ALBUM_PEAK: "albumPeak"
+  });
+  var TAG_BITRATES = Object.freeze([
+    [
+      [0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448],
+      [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],
+      [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    ],
+    [
+      [0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256],
+      [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160],
+      [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]
+    ]
+  ]);
+  var TAG_UTF8 = new TextDecoder("utf-8");
+  var TAG_UTF16LE = new TextDecoder("utf-16le");
+  var TAG_UTF16BE = new TextDecoder("utf-16be");
+  async function tagReadTrack(read, size, path, options = {}) {
+    let failure = null;
+    const watched = async (start, end) => {
+      try {
+        return await read(start, end);
+      } catch (error) {
+        failure ||= { error };
+        throw error;
+      }
+    };
+    try {
+      return await tagParseTrack(watched, size, path, options);
+    } catch (error) {
+      if (failure) throw failure.error;
+      return tagTrack({}, path);
+    }
+  }
+  async function tagParseTrack(read, size, path, { picture = true } = {}) {
+    const total = Number.isFinite(size) && size > 0 ? Math.floor(size) : 0;
+    const source = tagSource(read, total);
+    const head = await source(0, TAG_HEAD);
+    const kind = tagSniff(head);
+    let found;
+    if (kind === "flac") found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
+    else if (kind === "ogg") found = await tagReadOgg(source, total, head);
+    else if (kind) found = { format: kind };
+    else found = await tagReadMpeg(source, total, head, picture);
+    return tagTrack(found, path);
+  }
+  function tagSource(read, total) {
+    return async (start, end) => {
+      const from = Math.max(0, start), to = Math.min(total, end);
+      if (!(to > from)) return TAG_EMPTY;
+      const bytes = tagAsBytes(await read(from, to));
+      return bytes.length > to - from ? bytes.subarray(0, to - from) : bytes;
+    };
+  }
+  function tagAsBytes(value) {
+    if (value instanceof Uint8Array) return value;
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    return TAG_EMPTY;
+  }
+  function tagWindow(source, limit, seed = TAG_EMPTY, seedStart = 0) {
+    let from = seedStart, window2 = seed;
+    return async (start, end) => {
+      const to = Math.min(end, limit);
+      if (!(to > start)) return TAG_EMPTY;
+      if (start < from || to > from + window2.length) {
+        window2 = await source(start, Math.min(limit, Math.max(to, start + TAG_WINDOW)));
+        from = start;
+      }
+      return window2.subarray(start - from, to - from);
+    };
+  }
+  function tagMemory(bytes) {
+    return async (start, end) => bytes.subarray(start, end);
+  }
+  function tagSniff(b) {
+    const magic = tagAscii(b, 0, 4);
+    if (magic === "fLaC") return "flac";
+    if (magic === "OggS") return "ogg";
+    if (magic === "RIFF" && tagAscii(b, 8, 4) === "WAVE") return "wav";
+    if (tagAscii(b, 4, 4) === "ftyp") return "m4a";
+    return "";
+  }
+  function tagTrack(found, path) {
+    const fields = found.fields || {};
+    return {
+      title: fields.title || tagFileTitle(path),
+      artist: fields.artist || "",
+      albumArtist: fields.albumArtist || "",
+      album: fields.album || tagFolderName(path),
+      genre: fields.genre || "",
+      track: fields.track || 0,
+      trackTotal: fields.trackTotal || 0,
+      disc: fields.disc || 0,
+      discTotal: fields.discTotal || 0,
+      year: fields.year || 0,
+      duration: found.duration > 0 && Number.isFinite(found.duration) ? found.duration : 0,
+      picture: found.picture || null,
+      hasPicture: Boolean(found.picture || found.hasPicture),
+      format: found.format || tagFormatByName(path),
+      tagVersion: found.tagVersion || "",
+      encoderDelay: found.encoderDelay || 0,
+      encoderPadding: found.encoderPadding || 0,
+      iTunSMPB: found.iTunSMPB || null,
+      replayGain: found.replayGain || tagReplayGain({})
+    };
+  }
+  function tagReplayGain(texts) {
+    const number = (values, pattern) => {
+      const match = pattern.exec(values && values[0] || "");
+      const value = match ? Number(match[1]) : NaN;
+      return Number.isFinite(value) ? value : null;
+    };
+    const gain = (values) => {
+      const db = number(values, /^\s*([+-]?\d{1,3}(?:\.\d*)?)\s*(?:dB)?\s*$/i);
+      return db !== null && Math.abs(db) <= 64 ? db : null;
+    };
+    const peak = (values) => {
+      const value = number(values, /^\s*(\d{1,3}(?:\.\d*)?(?:e[+-]?\d{1,2})?)\s*$/i);
+      return value !== null && value > 0 && value <= 100 ? value : null;
+    };
+    const r128 = (values) => {
+      const q2 = number(values, /^\s*([+-]?\d{1,5})\s*$/);
+      return q2 !== null && Math.abs(q2) <= 32767 ? q2 / 256 + 5 : null;
+    };
+    return {
+      trackGain: gain(texts.trackGain) ?? r128(texts.r128Track),
+      trackPeak: peak(texts.trackPeak),
+      albumGain: gain(texts.albumGain) ?? r128(texts.r128Album),
+      albumPeak: peak(texts.albumPeak)
+    };
+  }
+  function tagITunSMPB(text) {
+    const words = String(text || "").trim().split(/\s+/);
+    if (words.length < 4 || !words.slice(0, 4).every((word) => /^[0-9a-f]{1,16}$/i.test(word))) return null;
+    const [delay, padding, samples] = words.slice(1, 4).map((word) => parseInt(word, 16));
+    if (delay > 1048575 || padding > 1048575 || !(samples > 0) || !Number.isSafeInteger(samples)) return null;
+    return { delay, padding, samples };
+  }
+  function tagMerge(primary = {}, fallback = {}) {
+    const out = { ...fallback };
+    for (const [name, value] of Object.entries(primary)) if (value) out[name] = value;
+    return out;
+  }
+  function tagPathParts(path) {
+    return String(path || "").split(/[\\/]/).filter(Boolean);
+  }
+  function tagFileTitle(path) {
+    const name = tagPathParts(path).pop() || "";
+    const dot = name.lastIndexOf(".");
+    return dot > 0 ? name.slice(0, dot) : name;
+  }
+  function tagFolderName(path) {
+    const parts = tagPathParts(path);
+    return parts.length > 1 ? parts[parts.length - 2] : "";
+  }
+  function tagFormatByName(path) {
+    const ext = (/\.([a-z0-9]+)$/i.exec(String(path || "")) || ["", ""])[1].toLowerCase();
+    if (ext === "mp3" || ext === "mp2" || ext === "mpga") return "mp3";
+    if (ext === "flac") return "flac";
+    if (ext === "ogg" || ext === "oga" || ext === "opus") return "ogg";
+    if (ext === "m4a" || ext === "m4b" || ext === "mp4") return "m4a";
+    if (ext === "wav") return "wav";
+    return "other";
+  }
+  function tagFieldsFromTexts(texts, genreName = String) {
+    const joined = (name) => (texts[name] || []).join("; ");
+    const [track, trackTotal] = tagNumberPair(texts.track);
+    const [disc, discTotal] = tagNumberPair(texts.disc);
+    return {
+      title: joined("title"),
+      artist: joined("artist"),
+      albumArtist: joined("albumArtist"),
+      album: joined("album"),
+      genre: (texts.genre || []).map(genreName).filter(Boolean).join("; "),
+      track,
+      trackTotal: trackTotal || tagNumberPair(texts.trackTotal)[0],
+      disc,
+      discTotal: discTotal || tagNumberPair(texts.discTotal)[0],
+      year: tagYear(texts.date) || tagYear(texts.released) || tagYear(texts.original)
+    };
+  }
+  function tagNumberPair(values) {
+    const match = /^\s*(\d{1,9})?\s*(?:\/\s*(\d{1,9}))?/.exec(values && values[0] || "");
+    return [Number(match[1] || 0), Number(match[2] || 0)];
+  }
+  function tagYear(values) {
+    const match = /^\s*(\d{4})/.exec(values && values[0] || "");
+    return match ? Number(match[1]) : 0;
+  }
+  function tagGenreName(value) {
+    const names = [];
+    let rest = value;
+    for (let m; m = /^\((\d{1,3}|RX|CR)\)/.exec(rest); rest = rest.slice(m[0].length)) {
+      names.push(tagGenreById(m[1]));
+    }
+    if (rest.startsWith("((")) rest = rest.slice(1);
+    if (/^\d{1,3}$/.test(rest)) names.push(tagGenreById(rest));
+    else if (rest) {
+      names.pop();
+      names.push(rest);
+    }
+    return names.filter(Boolean).join("; ");
+  }
+  function tagGenreById(id) {
+    if (id === "RX") return "Remix";
+    if (id === "CR") return "Cover";
+    return TAG_GENRES[Number(id)] || "";
+  }
+  function tagU16le(b, i) {
+    return b[i] | b[i + 1] << 8;
+  }
+  function tagU24be(b, i) {
+    return b[i] << 16 | b[i + 1] << 8 | b[i + 2];
+  }
+  function tagU32be(b, i) {
+    return (b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]) >>> 0;
+  }
+  function tagU32le(b, i) {
+    return (b[i + 3] << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i]) >>> 0;
+  }
+  function tagSynchsafe(b, i) {
+    return (b[i] & 127) << 21 | (b[i + 1] & 127) << 14 | (b[i + 2] & 127) << 7 | b[i + 3] & 127;
+  }
+  function tagAscii(b, at, length) {
+    return tagLatin1(b.subarray(at, at + length));
+  }
+  function tagLatin1(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return text;
+  }
+  function tagConcat(parts) {
+    const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      out.set(part, at);
+      at += part.length;
+    }
+    return out;
+  }
+  function tagUnsync(bytes) {
+    const out = new Uint8Array(bytes.length);
+    let n = 0;
+    for (let i = 0; i < bytes.length; i++) {
+      out[n++] = bytes[i];
+      if (bytes[i] === 255 && bytes[i + 1] === 0) i++;
+    }
+    return out.subarray(0, n);
+  }
+  function tagIsWide(encoding) {
+    return encoding === 1 || encoding === 2;
+  }
+  function tagTerminator(bytes, from, encoding) {
+    if (!tagIsWide(encoding)) {
+      const at = bytes.indexOf(0, from);
+      return at < 0 ? bytes.length : at;
+    }
+    for (let i = from; i + 1 < bytes.length; i += 2) if (bytes[i] === 0 && bytes[i + 1] === 0) return i;
+    return bytes.length;
+  }
+  function tagDecode(bytes, encoding) {
+    if (encoding === 3) return TAG_UTF8.decode(bytes);
+    if (!tagIsWide(encoding)) return tagLatin1(bytes);
+    const le = encoding === 1 && !(bytes[0] === 254 && bytes[1] === 255);
+    return (le ? TAG_UTF16LE : TAG_UTF16BE).decode(bytes.subarray(0, bytes.length & ~1));
+  }
+  function tagStrings(bytes, encoding) {
+    const width = tagIsWide(encoding) ? 2 : 1;
+    const out = [];
+    for (let at = 0; at < bytes.length; ) {
+      const end = tagTerminator(bytes, at, encoding);
+      out.push(tagDecode(bytes.subarray(at, end), encoding));
+      at = end + width;
+    }
+    return out;
+  }
+  function tagTextValues(data, major) {
+    const values = tagStrings(data.subarray(1), data[0]).filter((value) => value !== "");
+    return major >= 4 ? values : values.slice(0, 1);
+  }
+  function tagImageMime(format) {
+    const name = format.trim().toLowerCase();
+    if (!name || name.includes("/") || name === "-->") return name;
+    return name === "jpg" ? "image/jpeg" : "image/" + name;
+  }
+  function tagSniffImage(b) {
+    if (b[0] === 255 && b[1] === 216) return "image/jpeg";
+    if (tagAscii(b, 1, 3) === "PNG") return "image/png";
+    if (tagAscii(b, 0, 4) === "GIF8") return "image/gif";
+    if (tagAscii(b, 8, 4) === "WEBP") return "image/webp";
+    return "application/octet-stream";
+  }
+  function tagId3Header(b) {
+    if (b.length < 10 || tagAscii(b, 0, 3) !== "ID3") return null;
+    const major = b[3], flags = b[5];
+    if (major < 2 || major > 4 || b[4] === 255 || (b[6] | b[7] | b[8] | b[9]) & 128) return null;
+    const size = tagSynchsafe(b, 6);
+    const footer = major === 4 && flags & 16 ? 10 : 0;
+    return { major, flags, size, length: 10 + size + footer };
+  }
+  async function tagReadId3v2(fetch2, header, end, wantPicture = true) {
+    const tag = { tagVersion: "ID3v2." + header.major, fields: {}, picture: null, hasPicture: false, framesEnd: 10 };
+    if (header.major === 2 && header.flags & 64) return tag;
+    let frames = fetch2, start = 10, stop2 = end;
+    if (header.major < 4 && header.flags & 128) {
+      const plain = tagUnsync(await fetch2(10, 10 + TAG_PICTURE_MAX + TAG_WINDOW));
+      frames = tagMemory(plain);
+      start = 0;
+      stop2 = plain.length;
+    }
+    if (header.major >= 3 && header.flags & 64) start += await tagExtendedLength(frames, start, header.major);
+    const found = await tagWalkFrames(frames, start, stop2, header);
+    if (frames === fetch2) tag.framesEnd = found.end;
+    tag.fields = tagFieldsFromTexts(found.texts, tagGenreName);
+    const chosen = tagChoosePicture(found.pictures);
+    tag.hasPicture = Boolean(chosen);
+    if (wantPicture) tag.picture = await tagReadPicture(frames, chosen, header.major === 2);
+    tag.replayGain = tagReplayGain(found.gains);
+    tag.iTunSMPB = tagITunSMPB(found.iTunSMPB);
+    return tag;
+  }
+  async function tagExtendedLength(fetch2, at, major) {
+    const b = await fetch2(at, at + 4);
+    return major === 3 ? 4 + tagU32be(b, 0) : tagSynchsafe(b, 0);
+  }
+  async function tagWalkFrames(fetch2, start, stop2, header) {
+    const headerLength = header.major === 2 ? 6 : 10;
+    const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: "", end: start };
+    let at = start;
+    while (at + headerLength <= stop2) {
+      const head = await fetch2(at, at + headerLength);
+      const id = tagFrameId(head, 0, header.major);
+      if (head.length < headerLength || !id) break;
+      let size = tagFrameSize(head, header.major);
+      const room = stop2 - at - headerLength;
+      if (size > room) {
+        const next = await tagNextFrame(fetch2, at + headerLength, stop2, header);
+        if (next >= 0) size = next - at - headerLength;
+      }
+      const frame = { ...tagFrameLayout(head, header), id, at: at + headerLength, size, room };
+      if (!frame.skip && size > frame.extra) await tagKeepFrame(fetch2, frame, header.major, found);
+      at += headerLength + size;
+    }
+    found.end = Math.min(at, stop2);
+    return found;
+  }
+  function tagFrameId(b, i, major) {
+    const length = major === 2 ? 3 : 4;
+    if (i + length > b.length) return "";
+    for (let k = i; k < i + length; k++) {
+      if (!(b[k] >= 65 && b[k] <= 90 || b[k] >= 48 && b[k] <= 57)) return "";
+    }
+    return tagAscii(b, i, length);
+  }
+  async function tagNextFrame(fetch2, from, stop2, header) {
+    const headerLength = header.major === 2 ? 6 : 10;
+    const b = await fetch2(from, Math.min(stop2, from + TAG_TEXT_MAX));
+    for (let i = 0; i + headerLength <= b.length; i++) {
+      if (!tagFrameId(b, i, header.major) || !tagFrameFlagsKnown(b, i, header.major)) continue;
+      const end = from + i + headerLength + tagFrameSize(b.subarray(i, i + headerLength), header.major);
+      if (end > stop2) continue;
+      const after = end - from + headerLength <= b.length ? b.subarray(end - from) : await fetch2(end, end + headerLength);
+      if (end === stop2 || after[0] === 0 || tagFrameId(after, 0, header.major)) return from + i;
+    }
+    return -1;
+  }
+  function tagFrameFlagsKnown(b, i, major) {
+    if (major === 3) return (b[i + 8] & 31) === 0 && (b[i + 9] & 31) === 0;
+    if (major === 4) return (b[i + 8] & 143) === 0 && (b[i + 9] & 176) === 0;
+    return true;
+  }
+  async function tagKeepFrame(fetch2, frame, major, found) {
+    const field = TAG_ID3_FIELDS[frame.id];
+    if (field && !found.texts[field]?.length) {
+      const data = await tagFrameData(fetch2, frame, Math.min(TAG_TEXT_MAX, frame.room));
+      const values = tagTextValues(data, major);
+      found.texts[field] = frame.size > frame.room ? values.slice(0, 1) : values;
+    } else if ((frame.id === "APIC" || frame.id === "PIC") && frame.size <= Math.min(frame.room, TAG_PICTURE_MAX)) {
+      frame.type = tagPictureType(await tagFrameData(fetch2, frame, 256), major === 2);
+      found.pictures.push(frame);
+    } else if (frame.id === "TXXX" || frame.id === "TXX" || frame.id === "COMM" || frame.id === "COM") {
+      const data = await tagFrameData(fetch2, frame, Math.min(1024, frame.room));
+      const [name, value] = tagDescribedText(data, frame.id[0] === "C");
+      const gain = TAG_ID3_REPLAY_GAIN[name.toUpperCase()];
+      if (gain && !found.gains[gain]) found.gains[gain] = [value];
+      else if (name === "iTunSMPB" && !found.iTunSMPB) found.iTunSMPB = value;
+    }
+  }
+  function tagDescribedText(data, comment) {
+    const strings = tagStrings(data.subarray(comment ? 4 : 1), data[0]);
+    return [strings[0] || "", strings[1] || ""];
+  }
+  function tagFrameSize(head, major) {
+    if (major === 2) return tagU24be(head, 3);
+    if (major === 3 || (head[4] | head[5] | head[6] | head[7]) & 128) return tagU32be(head, 4);
+    return tagSynchsafe(head, 4);
+  }
+  function tagFrameLayout(head, header) {
+    const flags = head[9];
+    if (header.major === 2) return { extra: 0, unsync: false, skip: false };
+    if (header.major === 3) return { extra: flags & 32 ? 1 : 0, unsync: false, skip: (flags & 192) !== 0 };
+    return {
+      extra: (flags & 64 ? 1 : 0) + (flags & 1 ? 4 : 0),
+      unsync: (flags & 2) !== 0 || (header.flags & 128) !== 0,
+      skip: (flags & 12) !== 0
+    };
+  }
+  async function tagFrameData(fetch2, frame, limit) {
+    const start = frame.at + frame.extra;
+    const raw = await fetch2(start, start + Math.min(frame.size - frame.extra, limit));
+    return frame.unsync ? tagUnsync(raw) : raw;
+  }
+  function tagPictureType(b, v22) {
+    const at = v22 ? 4 : b.indexOf(0, 1) + 1;
+    return at > 0 && at < b.length ? b[at] : -1;
+  }
+  function tagChoosePicture(pictures) {
+    return pictures.find((picture) => picture.type === 3) || pictures[0] || null;
+  }
+  async function tagReadPicture(fetch2, frame, v22) {
+    if (!frame) return null;
+    const picture = tagPictureFrame(await tagFrameData(fetch2, frame, TAG_PICTURE_MAX), v22);
+    return picture && { mime: picture.mime, data: picture.data.slice() };
+  }
+  function tagPictureFrame(data, v22) {
+    const encoding = data[0];
+    let at = 4, format = tagAscii(data, 1, 3);
+    if (!v22) {
+      at = tagTerminator(data, 1, 0);
+      if (at > 101) return null;
+      format = tagAscii(data, 1, at - 1);
+      at += 1;
+    }
+    const mime = tagImageMime(format);
+    const image = data.subarray(tagTerminator(data, at + 1, encoding) + (tagIsWide(encoding) ? 2 : 1));
+    if (at >= data.length || !image.length || mime === "-->") return null;
+    return { type: data[at], mime: mime || tagSniffImage(image), data: image };
+  }
+  function tagId3v1(b) {
+    if (b.length !== 128 || tagAscii(b, 0, 3) !== "TAG") return null;
+    const text = (at, length) => {
+      const field = b.subarray(at, at + length);
+      return tagLatin1(field.subarray(0, tagTerminator(field, 0, 0))).replace(/\s+$/, "");
+    };
+    const v11 = b[125] === 0 && b[126] !== 0;
+    return {
+      tagVersion: v11 ? "ID3v1.1" : "ID3v1",
+      fields: {
+        title: text(3, 30),
+        artist: text(33, 30),
+        album: text(63, 30),
+        year: tagYear([text(93, 4)]),
+        track: v11 ? b[126] : 0,
+        genre: TAG_GENRES[b[127]] || ""
+      }
+    };
+  }
+  async function tagReadMpeg(source, total, head, wantPicture = true) {
+    const header = tagId3Header(head);
+    const end = header ? Math.min(total, 10 + header.size) : 0;
+    const tag = header && await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture);
+    let start = header ? Math.min(total, header.length) : 0;
+    const inHead = head.length - start;
+    let region = inHead >= TAG_FRAME_SEARCH_MIN || inHead > 0 && head.length === total ? head.subarray(start, start + TAG_FRAME_SEARCH) : await source(start, start + TAG_FRAME_SEARCH);
+    if (tag && !tagStartsStream(region, start + region.length >= total)) {
+      const from = tag.framesEnd;
+      const near = from + TAG_FRAME_SEARCH <= head.length || head.length === total ? head.subarray(from, from + TAG_FRAME_SEARCH) : await source(from, from + TAG_FRAME_SEARCH);
+      if (tagAscii(near, 0, 4) === "fLaC" || tagFindFrame(near, from + near.length >= total)) {
+        start = from;
+        region = near;
+      }
+    }
+    const second = tagId3Header(region);
+    if (second) {
+      start = Math.min(total, start + second.length);
+      region = await source(start, start + TAG_FRAME_SEARCH);
+    }
+    if (tagAscii(region, 0, 4) === "fLaC") {
+      return tagBehindId3(await tagReadFlac(tagWindow(source, total, region, start), total, start, wantPicture), tag);
+    }
+    const v1 = start + 128 <= total ? tagId3v1(await tagTail(source, total, start, region)) : null;
+    const audio2 = tagMpegAudio(region, start, total, v1 ? 128 : 0);
+    return {
+      ...audio2,
+      format: header || audio2.duration > 0 ? "mp3" : "",
+      tagVersion: tag ? tag.tagVersion : v1 ? v1.tagVersion : "",
+      fields: tagMerge(tag?.fields, v1?.fields),
+      picture: tag?.picture || null,
+      hasPicture: Boolean(tag?.hasPicture),
+      replayGain: tag?.replayGain,
+      iTunSMPB: tag?.iTunSMPB
+    };
+  }
+  async function tagTail(source, total, start, region) {
+    if (start + region.length === total) return region.subarray(region.length - 128);
+    return source(total - 128, total);
+  }
+  function tagBehindId3(stream, tag) {
+    if (!tag) return stream;
+    return {
+      ...stream,
+      fields: tagMerge(stream.fields, tag.fields),
+      picture: stream.picture || tag.picture,
+      hasPicture: Boolean(stream.hasPicture || tag.hasPicture),
+      tagVersion: stream.tagVersion || tag.tagVersion,
+      replayGain: Object.values(stream.replayGain || {}).some((v) => v !== null) ? stream.replayGain : tag.replayGain
+    };
+  }
+  function tagMpegFrame(b, i) {
+    if (b[i] !== 255 || (b[i + 1] & 224) !== 224 || i + 4 > b.length) return null;
+    const version = b[i + 1] >> 3 & 3;
+    const layer = 4 - (b[i + 1] >> 1 & 3);
+    const bitrateIndex = b[i + 2] >> 4, rateIndex = b[i + 2] >> 2 & 3;
+    const reserved = version === 1 || layer === 4 || rateIndex === 3;
+    if (reserved || bitrateIndex === 0 || bitrateIndex === 15) return null;
+    const mpeg1 = version === 3;
+    const sampleRate = [44100, 48e3, 32e3][rateIndex] / (mpeg1 ? 1 : version === 2 ? 2 : 4);
+    const bitrate = TAG_BITRATES[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1e3;
+    const samples = layer === 1 ? 384 : layer === 2 || mpeg1 ? 1152 : 576;
+    const padding = b[i + 2] >> 1 & 1;
+    const length = layer === 1 ? (Math.floor(12 * bitrate / sampleRate) + padding) * 4 : Math.floor(samples / 8 * bitrate / sampleRate) + padding;
+    return {
+      mpeg1,
+      layer,
+      bitrate,
+      sampleRate,
+      samples,
+      length,
+      mono: b[i + 3] >> 6 === 3,
+      crc: (b[i + 1] & 1) === 0,
+      stream: (b[i + 1] & 254) << 8 | b[i + 2] & 12
+      // what every frame of one stream shares
+    };
+  }
+  function tagFindFrame(b, endsFile) {
+    for (let i = b.indexOf(255); i >= 0; i = b.indexOf(255, i + 1)) {
+      const frame = tagFollowedFrame(b, i, endsFile);
+      if (frame) return { at: i, frame };
+    }
+    return null;
+  }
+  function tagFollowedFrame(b, i, endsFile) {
+    const frame = tagMpegFrame(b, i);
+    if (!frame) return null;
+    const next = i + frame.length, follower = tagMpegFrame(b, next);
+    return (follower ? follower.stream === frame.stream : endsFile && tagEndsStream(b, next)) ? frame : null;
+  }
+  function tagStartsStream(b, endsFile) {
+    return Boolean(tagId3Header(b) || tagAscii(b, 0, 4) === "fLaC" || tagFollowedFrame(b, 0, endsFile));
+  }
+  function tagEndsStream(b, at) {
+    return at === b.length || at === b.length - 128 && tagAscii(b, at, 3) === "TAG";
+  }
+  function tagXing(b, at, frame) {
+    const side = frame.mpeg1 ? frame.mono ? 17 : 32 : frame.mono ? 9 : 17;
+    const x = at + 4 + side + (frame.crc ? 2 : 0);
+    const id = tagAscii(b, x, 4);
+    if (id !== "Xing" && id !== "Info") return null;
+    const flags = tagU32be(b, x + 4);
+    const frames = flags & 1 ? tagU32be(b, x + 8) : 0;
+    const lame = x + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    const known = /^(LAME|Lavc|Lavf|L3\.9)/.test(tagAscii(b, lame, 4)) && lame + 24 <= b.length;
+    return {
+      frames,
+      encoderDelay: known ? b[lame + 21] << 4 | b[lame + 22] >> 4 : 0,
+      encoderPadding: known ? (b[lame + 22] & 15) << 8 | b[lame + 23] : 0
+    };
+  }
+  function tagVbri(b, at) {
+    return tagAscii(b, at + 36, 4) === "VBRI" ? { frames: tagU32be(b, at + 50) } : null;
+  }
+  function tagMpegAudio(region, regionStart, total, trailer) {
+    const hit = tagFindFrame(region, regionStart + region.length >= total);
+    if (!hit) return { duration: 0 };
+    const { at, frame } = hit;
+    const xing = tagXing(region, at, frame);
+    const frames = xing?.frames || tagVbri(region, at)?.frames || 0;
+    const bytes = Math.max(0, total - regionStart - at - trailer);
+    return {
+      duration: frames ? frames * frame.samples / frame.sampleRate : bytes * 8 / frame.bitrate,
+      encoderDelay: xing?.encoderDelay || 0,
+      encoderPadding: xing?.encoderPadding || 0
+    };
+  }
+  async function tagReadFlac(fetch2, total, start, wantPicture = true) {
+    const found = { format: "flac", duration: 0, fields: {}, picture: null, tagVersion: "" };
+    const pictures = [];
+    for (let at = start + 4, blocks = 0; at + 4 <= total && blocks < 1024; blocks++) {
+      const head = await fetch2(at, at + 4);
+      if (head.length < 4) break;
+      const type = head[0] & 127, length = tagU24be(head, 1), body = at + 4;
+      if (type === 0) {
+        found.duration = tagStreamInfo(await fetch2(body, body + Math.min(length, 34)));
+      } else if (type === 4 && !found.tagVersion) {
+        const texts = await tagVorbisComments(fetch2, body, Math.min(total, body + length));
+        found.fields = tagFieldsFromTexts(texts);
+        found.replayGain = tagReplayGain(texts);
+        found.tagVersion = "vorbis";
+      } else if (type === 6 && length <= TAG_PICTURE_MAX && body + length <= total) {
+        pictures.push({ at: body, length, type: tagU32be(await fetch2(body, body + 4), 0) });
+      }
+      if (head[0] & 128 || type === 127) break;
+      at = body + length;
+    }
+    const chosen = tagChoosePicture(pictures);
+    found.hasPicture = Boolean(chosen);
+    const picture = chosen && wantPicture && tagFlacPicture(await fetch2(chosen.at, chosen.at + chosen.length));
+    found.picture = picture && { mime: picture.mime, data: picture.data.slice() };
+    return found;
+  }
+  function tagStreamInfo(b) {
+    if (b.length < 18) return 0;
+    const rate = b[10] << 12 | b[11] << 4 | b[12] >> 4;
+    const samples = (b[13] & 15) * 2 ** 32 + tagU32be(b, 14);
+    return rate ? samples / rate : 0;
+  }
+  async function tagVorbisComments(fetch2, at, end) {
+    const texts = {};
+    let p = at + 4 + tagU32le(await fetch2(at, at + 4), 0);
+    if (p + 4 > end) return texts;
+    const count = tagU32le(await fetch2(p, p + 4), 0);
+    p += 4;
+    for (let k = 0, budget = TAG_COMMENT_MAX; k < count && p + 4 <= end && budget >= 4; k++) {
+      const length = tagU32le(await fetch2(p, p + 4), 0);
+      p += 4;
+      budget -= 4;
+      if (length > end - p) break;
+      if (length <= Math.min(TAG_TEXT_MAX, budget)) {
+        budget -= length;
+        const entry = TAG_UTF8.decode(await fetch2(p, p + length));
+        const eq = entry.indexOf("=");
+        const field = eq > 0 && TAG_VORBIS_FIELDS[entry.slice(0, eq).toUpperCase()];
+        if (field && eq + 1 < entry.length) (texts[field] ||= []).push(entry.slice(eq + 1));
+      }
+      p += length;
+    }
+    return texts;
+  }
+  function tagFlacPicture(b) {
+    const mimeLength = tagU32be(b, 4);
+    if (mimeLength > 100) return null;
+    const mime = tagImageMime(tagAscii(b, 8, mimeLength));
+    const lengthAt = 8 + mimeLength + 4 + tagU32be(b, 8 + mimeLength) + 16;
+    const length = tagU32be(b, lengthAt);
+    const data = b.subarray(lengthAt + 4, lengthAt + 4 + length);
+    if (lengthAt + 4 > b.length || !length || data.length < length) return null;
+    return { type: tagU32be(b, 0), mime: mime || tagSniffImage(data), data };
+  }
+  async function tagReadOgg(source, total, head) {
+    const first = head.length < Math.min(total, TAG_FRAME_SEARCH) ? await source(0, TAG_FRAME_SEARCH) : head;
+    const fetch2 = first.length >= total ? tagMemory(first) : tagFirstThen(first, tagWindow(source, Math.min(total, TAG_OGG_HEADERS_MAX)));
+    const { serial, packets } = await tagOggPackets((at) => tagOggPageAt(fetch2, at), 2);
+    const codec = tagOggCodec(await tagOggPacket(fetch2, packets[0] || [])(0, 64));
+    const found = { format: "ogg", duration: 0, fields: {}, tagVersion: "" };
+    if (!codec) return found;
+    const comments = packets[1] || [];
+    const read = tagOggPacket(fetch2, comments);
+    const magic = await read(0, codec.comments.length);
+    if (tagAscii(magic, 0, magic.length) === codec.comments) {
+      const length = comments.reduce((sum, piece) => sum + piece.length, 0);
+      const texts = await tagVorbisComments(read, codec.comments.length, length);
+      found.fields = tagFieldsFromTexts(texts);
+      found.replayGain = tagReplayGain(texts);
+      found.tagVersion = "vorbis";
+    }
+    const tail = first.length === total ? first : await source(total - TAG_OGG_TAIL, total);
+    const granule = tagOggLastGranule(tail, serial);
+    found.duration = codec.rate && granule > codec.preSkip ? (granule - codec.preSkip) / codec.rate : 0;
+    return found;
+  }
+  function tagOggPage(b, at) {
+    if (tagAscii(b, at, 4) !== "OggS" || b[at + 4] !== 0 || at + 27 > b.length) return null;
+    const bodyAt = at + 27 + b[at + 26];
+    const lacing = b.subarray(at + 27, bodyAt);
+    return {
+      granule: tagU32le(b, at + 6) + tagU32le(b, at + 10) * 2 ** 32,
+      unknown: tagU32le(b, at + 6) === 4294967295 && tagU32le(b, at + 10) === 4294967295,
+      serial: tagU32le(b, at + 14),
+      lacing,
+      bodyAt,
+      end: bodyAt + lacing.reduce((sum, value) => sum + value, 0)
+    };
+  }
+  function tagFirstThen(first, fetch2) {
+    return async (start, end) => end <= first.length ? first.subarray(start, end) : fetch2(start, end);
+  }
+  async function tagOggPageAt(fetch2, at) {
+    const page = tagOggPage(await fetch2(at, at + 27 + 255), 0);
+    return page && { ...page, bodyAt: at + page.bodyAt, end: at + page.end };
+  }
+  async function tagOggPackets(pageAt, wanted) {
+    const packets = [];
+    let pieces = [], serial = null;
+    for (let at = 0, pages = 0; packets.length < wanted && pages < TAG_OGG_PAGES; pages++) {
+      const page = await pageAt(at);
+      if (!page) break;
+      at = page.end;
+      serial ??= page.serial;
+      if (page.serial !== serial) continue;
+      let p = page.bodyAt;
+      for (const value of page.lacing) {
+        const last = pieces[pieces.length - 1];
+        if (last && last.at + last.length === p) last.length += value;
+        else pieces.push({ at: p, length: value });
+        p += value;
+        if (value < 255) {
+          packets.push(pieces);
+          pieces = [];
+          if (packets.length === wanted) break;
+        }
+      }
+    }
+    if (pieces.length && packets.length < wanted) packets.push(pieces);
+    return { serial, packets };
+  }
+  function tagOggPacket(fetch2, pieces) {
+    return async (start, end) => {
+      const parts = [];
+      for (let i = 0, from = 0; i < pieces.length && from < end; from += pieces[i++].length) {
+        const { at, length } = pieces[i];
+        if (from + length > start) {
+          parts.push(await fetch2(at + Math.max(0, start - from), at + Math.min(length, end - from)));
+        }
+      }
+      return parts.length === 1 ? parts[0] : tagConcat(parts);
+    };
+  }
+  function tagOggCodec(id) {
+    if (tagAscii(id, 0, 7) === "vorbis") {
+      return { rate: tagU32le(id, 12), preSkip: 0, comments: "vorbis" };
+    }
+    if (tagAscii(id, 0, 8) === "OpusHead") {
+      return { rate: 48e3, preSkip: tagU16le(id, 10), comments: "OpusTags" };
+    }
+    return null;
+  }
+  function tagOggLastGranule(b, serial) {
+    for (let i = b.lastIndexOf(79); i >= 0; i = i > 0 ? b.lastIndexOf(79, i - 1) : -1) {
+      const page = tagOggPage(b, i);
+      if (page && page.serial === serial && !page.unknown) return page.granule;
+    }
+    return 0;
+  }
+
+  // page/track.mjs
+  var TRACK_DECODER_DELAY = 529;
+  var TRACK_SCAN = 256 * 1024;
+  function trackBytesSource(bytes) {
+    return { size: bytes.length, read: async (start, end) => bytes.subarray(start, end) };
+  }
+  function trackFileSource(file) {
+    return { size: file.size, read: (start, end) => file.slice(start, end).arrayBuffer().then((b) => new Uint8Array(b)) };
+  }
+  async function trackAnalyse(source, path) {
+    const meta = await tagReadTrack(source.read, source.size, path, { picture: false });
+    if (meta.format !== "mp3") return null;
+    const head = await source.read(0, TAG_HEAD);
+    let start = 0;
+    for (let header = tagId3Header(head), n = 0; n < 2; n++) {
+      if (!header) break;
+      start += header.length;
+      header = tagId3Header(await source.read(start, start + 10));
+    }
+    const region = await source.read(start, start + TAG_FRAME_SEARCH);
+    const hit = tagFindFrame(region, start + region.length >= source.size);
+    if (!hit || hit.frame.layer !== 3) return null;
+    const { frame } = hit;
+    const xing = tagXing(region, hit.at, frame);
+    const info = xing || tagVbri(region, hit.at);
+    const first = start + hit.at + (info ? frame.length : 0);
+    const frames = info && info.frames > 0 ? info.frames : 0;
+    const plan = trackTrim(meta, frames * frame.samples);
+    return { meta, first, rate: frame.sampleRate, spf: frame.samples, frames, stream: frame.stream, ...plan };
+  }
+  function trackTrim(meta, coded) {
+    const fits = (skip, samples) => samples > 0 && (!coded || skip + samples <= coded);
+    if (meta.encoderDelay > 0 && coded) {
+      const samples = coded - meta.encoderDelay - meta.encoderPadding;
+      if (fits(meta.encoderDelay, samples)) return { skip: meta.encoderDelay, samples };
+    }
+    const itunes = meta.iTunSMPB;
+    if (itunes) {
+      const skip = Math.max(0, itunes.delay - TRACK_DECODER_DELAY);
+      if (fits(skip, itunes.samples)) return { skip, samples: itunes.samples };
+    }
+    return { skip: 0, samples: null };
+  }
+  function trackFrameIndex(source, info) {
+    const offsets = [info.first];
+    let end = null;
+    let window2 = new Uint8Array(0), windowAt = 0;
+    const byteAt = async (pos, need) => {
+      if (pos < windowAt || pos + need > windowAt + window2.length) {
+        windowAt = pos;
+        window2 = await source.read(pos, Math.min(source.size, pos + TRACK_SCAN));
+      }
+      return pos - windowAt;
+    };
+    async function grow(upTo) {
+      while (end === null && offsets.length <= upTo) {
+        const pos = offsets[offsets.length - 1];
+        const i = await byteAt(pos, 4);
+        const frame = tagMpegFrame(window2, i);
+        if (!frame || frame.stream !== info.stream || pos + frame.length > source.size) {
+          end = pos;
+          break;
+        }
+        offsets.push(pos + frame.length);
+        if (info.frames && offsets.length - 1 === info.frames) end = offsets[offsets.length - 1];
+      }
+    }
+    return {
+      async at(k) {
+        await grow(k);
+        return k < offsets.length ? offsets[k] : end;
+      },
+      // Frames there are, once the index has reached the end; null before.
+      count: () => end === null ? null : offsets.length - 1
+    };
+  }
+  var served = /* @__PURE__ */ new Map();
+  function trackServed(url) {
+    if (!served.has(url)) {
+      const bytes = fetch(url, { credentials: "omit" }).then(async (response) => {
+        if (!response.ok) throw new Error(String(response.status));
+        return new Uint8Array(await response.arrayBuffer());
+      });
+      bytes.catch(() => served.delete(url));
+      served.set(url, { whole: () => bytes });
+      while (served.size > 2) served.delete(served.keys().next().value);
+    }
+    return served.get(url);
+  }
+  function trackForget(url) {
+    served.delete(url);
+  }
+  async function trackTags(source, path = "") {
+    return tagReadTrack(source.read, source.size, path, { picture: false });
+  }
+  async function trackServedTags(url, path = "") {
+    return trackTags(trackBytesSource(await trackServed(url).whole()), path);
+  }
+
+  // page/core.mjs
+  var events = new EventTarget();
+  var audio = document.createElement("audio");
+  var state = {
+    playing: false,
+    ctx: null,
+    analyser: null,
+    eqNodes: null,
+    preamp: null,
+    volume: null,
+    mix: null,
+    // {main, tail, fromElement}: the mix stage, once put in
+    taps: /* @__PURE__ */ new Set(),
+    // analysers fed by the page's analyser: they move with it
+    objectUrl: null,
+    // object address of the source in use, if any; revoked when replaced
+    blocked: false,
+    // the browser holds the sound back until the user interacts
+    entry: null,
+    // what is playing now
+    home: null,
+    // the queue that plays when no other does: the playlist
+    queue: null,
+    // the queue the entry came from
+    joiner: null,
+    // gapless joining, where it is built in
+    copying: null,
+    // a seek waiting for the in-memory copy of a served track: {time}
+    copyOf: null,
+    // the served address whose in-memory copy the element plays
+    settings: []
+    // what puts the kept settings on a new graph (volume, preamp, equaliser)
+  };
+  function emit(type, detail = {}) {
+    events.dispatchEvent(new CustomEvent(type, { detail }));
+  }
+  function ensureCtx() {
+    if (state.ctx) return;
+    const ctx = new (window.AudioContext || window.webkitAudioContext)();
+    state.ctx = ctx;
+    state.analyser = ctx.createAnalyser();
+    state.analyser.fftSize = 256;
+    const bars = Array.from(document.querySelectorAll(".eqin"));
+    state.eqNodes = bars.map((bar, i) => {
+      const filter = ctx.createBiquadFilter();
+      filter.type = i === 0 ? "lowshelf" : i === bars.length - 1 ? "highshelf" : "peaking";
+      filter.frequency.value = Number(bar.dataset.freq);
+      filter.gain.value = Number(bar.value);
+      return filter;
+    });
+    state.preamp = ctx.createGain();
+    state.volume = ctx.createGain();
+    let tail = state.analyser.connect(state.preamp);
+    for (const filter of state.eqNodes) tail = tail.connect(filter);
+    tail.connect(state.volume).connect(ctx.destination);
+    for (const apply of state.settings) apply();
+    ctx.createMediaElementSource(audio).connect(state.analyser);
+    ctx.addEventListener("statechange", clearCueIfSounding);
+  }
+  function wireMix() {
+    if (state.mix || !state.ctx) return state.mix;
+    const { ctx } = state;
+    const fromElement = state.analyser;
+    const meter = ctx.createAnalyser();
+    for (const key of ["fftSize", "smoothingTimeConstant", "minDecibels", "maxDecibels"]) meter[key] = fromElement[key];
+    const main = ctx.createGain();
+    const tail = ctx.createGain();
+    fromElement.disconnect(state.preamp);
+    fromElement.connect(main).connect(meter);
+    tail.connect(meter);
+    meter.connect(state.preamp);
+    for (const node of state.taps) {
+      fromElement.disconnect(node);
+      meter.connect(node);
+    }
+    state.analyser = meter;
+    state.mix = { main, tail, fromElement };
+    return state.mix;
+  }
+  function tap(node) {
+    state.taps.add(node);
+    state.analyser.connect(node);
+  }
+  function setSource(src, copyOf = null) {
+    if (state.joiner) state.joiner.leaving(src);
+    state.copyOf = copyOf;
+    emit("interrupt");
+    if (state.objectUrl && state.objectUrl !== src) URL.revokeObjectURL(state.objectUrl);
+    state.objectUrl = src.startsWith("blob:") ? src : null;
+    audio.src = src;
+    emit("source", { src });
+  }
+  function setBlocked(on) {
+    state.blocked = on && state.playing;
+    $("#cue").hidden = !state.blocked;
+  }
+  function clearCueIfSounding() {
+    if (state.blocked && state.ctx.state === "running" && !audio.paused) setBlocked(false);
+  }
+  function startAudio() {
+    emit("starting");
+    audio.play().then(() => {
+      setTimeout(() => {
+        if (state.playing && !audio.paused && state.ctx && state.ctx.state !== "running") setBlocked(true);
+      }, 500);
+    }, (err) => {
+      if (err.name === "NotAllowedError") setBlocked(true);
+    });
+  }
+  function startOnGesture(e) {
+    if (!state.blocked) return;
+    const activatesButton = e.type === "keydown" && (e.key === " " || e.key === "Enter") && e.target.closest("button");
+    if (activatesButton) return;
+    state.ctx.resume();
+    startAudio();
+    if (e.type === "click" && e.target.closest("#play") || e.type === "keydown" && e.key === " ") {
+      e.preventDefault();
+      e.stopPropagation();
+    }
+  }
+  function setPlaying(on) {
+    state.playing = on;
+    emit("playstate", { playing: on });
+  }
+  function takeQueue(queue) {
+    const old = state.queue;
+    state.queue = queue;
+    if (old && old !== queue) old.leave();
+  }
+  function play(entry, joined = false) {
+    takeQueue(entry.queue);
+    state.entry = entry;
+    ensureCtx();
+    state.ctx.resume();
+    audio.onerror = () => entry.onError();
+    delete audio.dataset.fb;
+    if (!joined) {
+      if (entry.crossOrigin) {
+        if (location.protocol.startsWith("http")) audio.crossOrigin = "anonymous";
+        else audio.removeAttribute("crossorigin");
+      }
+      if (!(state.joiner && state.joiner.start(entry))) setSource(entry.src());
+      audio.loop = false;
+    }
+    emit("track", { entry, joined });
+    setPlaying(true);
+    if (!joined) startAudio();
+    else emit("joined", { entry });
+  }
+  function playFile(file) {
+    const src = URL.createObjectURL(file);
+    const entry = fileEntry(file, src);
+    takeQueue(state.home);
+    state.entry = entry;
+    setSource(src);
+    emit("track", { entry, joined: false });
+    if (!state.playing) $("#play").click();
+    else startAudio();
+  }
+  function fileEntry(file, src) {
+    return {
+      key: src,
+      kind: "file",
+      queue: state.home,
+      path: file.name,
+      file,
+      src: () => src,
+      credits: [file.name],
+      metadata: { title: file.name, artist: "" },
+      meta: (path) => trackTags(trackFileSource(file), path),
+      next: () => null
+    };
+  }
+  function toggle() {
+    ensureCtx();
+    state.ctx.resume();
+    setPlaying(!state.playing);
+    if (!state.playing) {
+      setBlocked(false);
+      emit("interrupt");
+      audio.pause();
+    } else if (audio.src) startAudio();
+    else state.home.first();
+  }
+  function stop() {
+    setPlaying(false);
+    setBlocked(false);
+    emit("interrupt");
+    audio.pause();
+  }
+  function step(by) {
+    (state.queue || state.home).step(by);
+  }
+  function ended() {
+    emit("ended");
+    (state.queue || state.home).ended();
+  }
+  function time() {
+    return state.joiner && state.joiner.active() ? state.joiner.time() : audio.currentTime;
+  }
+  function duration() {
+    return state.joiner && state.joiner.active() ? state.joiner.duration() : audio.duration;
+  }
+  function arrived() {
+    let end = 0;
+    for (let i = 0; i < audio.buffered.length; i++) end = Math.max(end, audio.buffered.end(i));
+    return state.joiner && state.joiner.active() ? state.joiner.arrived(end) : end;
+  }
+  function seekableAt(t2) {
+    const ranges = audio.seekable;
+    for (let i = 0; i < ranges.length; i++) if (t2 >= ranges.start(i) && t2 <= ranges.end(i)) return true;
+    return false;
+  }
+  function seek(t2) {
+    if (!audio.src) return;
+    emit("interrupt");
+    if (state.joiner && state.joiner.active()) {
+      state.joiner.seek(t2);
+      return;
+    }
+    const end = Number.isFinite(audio.duration) ? audio.duration : 0;
+    t2 = Math.min(Math.max(t2, 0), end);
+    if (seekableAt(t2) || audio.src.startsWith("blob:")) audio.currentTime = t2;
+    else seekInCopy(t2);
+  }
+  async function seekInCopy(t2) {
+    if (state.copying) {
+      state.copying.time = t2;
+      return;
+    }
+    state.copying = { time: t2 };
+    const src = audio.src;
+    try {
+      const bytes = await state.fetchWhole(src);
+      const copy = URL.createObjectURL(new Blob([bytes]));
+      if (audio.src !== src) {
+        URL.revokeObjectURL(copy);
+        return;
+      }
+      const resume = !audio.paused;
+      const target = state.copying;
+      setSource(copy, src);
+      audio.addEventListener("loadedmetadata", () => {
+        audio.currentTime = target.time;
+      }, { once: true });
+      if (resume) startAudio();
+    } catch (err) {
+    } finally {
+      state.copying = null;
+    }
+  }
+  function addCue() {
+    const cue = document.createElement("p");
+    cue.id = "cue";
+    cue.className = "cue";
+    cue.setAttribute("role", "status");
+    cue.hidden = true;
+    cue.textContent = "🔇 The browser is holding the sound back: click anywhere or press a key to start it.";
+    $("#track").after(cue);
+  }
+  function coreStart({ home, fetchWhole }) {
+    state.home = home;
+    state.queue = null;
+    state.fetchWhole = fetchWhole;
+    addCue();
+    audio.addEventListener("ended", ended);
+    audio.addEventListener("playing", clearCueIfSounding);
+    for (const type of ["timeupdate", "durationchange", "ratechange", "seeked"]) audio.addEventListener(type, () => emit("position"));
+    document.addEventListener("click", startOnGesture, true);
+    document.addEventListener("keydown", startOnGesture, true);
+  }
+  var core = {
+    audio,
+    get playing() {
+      return state.playing;
+    },
+    get ctx() {
+      return state.ctx;
+    },
+    get analyser() {
+      return state.analyser;
+    },
+    get eqNodes() {
+      return state.eqNodes;
+    },
+    get stages() {
+      return {
+        source: audio,
+        mix: state.mix,
+        analyser: state.analyser,
+        preamp: state.preamp,
+        eq: state.eqNodes,
+        volume: state.volume,
+        destination: state.ctx && state.ctx.destination
+      };
+    },
+    get entry() {
+      return state.entry;
+    },
+    get queue() {
+      return state.queue || state.home;
+    },
+    get copyOf() {
+      return state.copyOf;
+    },
+    get seekingInCopy() {
+      return Boolean(state.copying);
+    },
+    on(type, fn) {
+      events.addEventListener(type, (e) => fn(e.detail));
+    },
+    // For the joiner: 'ready' once what a stream starts with is read (its tags, its length).
+    announce: emit,
+    ensureCtx,
+    wireMix,
+    tap,
+    play,
+    playFile,
+    toggle,
+    stop,
+    step,
+    seek,
+    time,
+    duration,
+    arrived,
+    setSource,
+    startAudio,
+    setBlocked,
+    // Gapless joining: {start(entry) → bool, leaving(src), active(), time(), duration(),
+    // arrived(end), seek(t)}.
+    useJoiner(joiner) {
+      state.joiner = joiner;
+    },
+    // What puts a kept setting on the graph when it is made.
+    onGraph(apply) {
+      state.settings.push(apply);
+    },
+    parts: {}
+  };
+
+  // page/playlist.mjs
+  var items = () => $$(".playlist li");
+  var marked = () => items().findIndex((li) => li.classList.contains("on"));
+  function itemCredits(item) {
+    const text = item.textContent.replace("▶ ", "");
+    const cut = text.indexOf(" — ");
+    return cut < 0 ? [text, ""] : [text.slice(0, cut), text.slice(cut + 3)];
+  }
+  var remoteCopy = (item) => REMOTE_BASE_URL + "/" + item.dataset.src.replace("../", "");
+  function itemEntry(item) {
+    const [title, artist] = itemCredits(item);
+    return {
+      key: "item:" + item.dataset.file,
+      kind: "item",
+      queue: PLAYLIST,
+      item,
+      path: item.dataset.file,
+      crossOrigin: true,
+      src: () => item.dataset.src,
+      credits: [item.dataset.file, item.textContent.replace("▶ ", "")],
+      metadata: { title, artist },
+      // One retry per track; a chosen file has no remote copy.
+      onError() {
+        if (audio.dataset.fb || audio.src.startsWith("blob:")) return;
+        audio.dataset.fb = "1";
+        core.setSource(remoteCopy(item));
+        core.startAudio();
+      },
+      // Its bytes, fetched whole once (gapless playback appends them).
+      meta: (path) => trackServedTags(item.dataset.src, path),
+      source: async () => trackBytesSource(await trackServed(item.dataset.src).whole()),
+      // The element plays it from its address (or the remote copy, or a copy sought in).
+      sounding() {
+        const playing = core.copyOf || audio.src;
+        return playing === new URL(item.dataset.src, location.href).href || playing === remoteCopy(item);
+      },
+      show: () => playTrack(item, true),
+      start: () => playTrack(item),
+      next() {
+        if (audio.loop) return itemEntry(item);
+        const all = items();
+        const after = all[all.indexOf(item) + 1];
+        return after ? itemEntry(after) : null;
+      },
+      fallback: () => {
+        core.setSource(item.dataset.src);
+        core.startAudio();
+      },
+      failed() {
+        this.fallback();
+      },
+      // the stream could not play it: the element's own source, with its retry
+      release: () => trackForget(item.dataset.src)
+    };
+  }
+  function playTrack(item, joined = false) {
+    core.play(itemEntry(item), joined);
+  }
+  var PLAYLIST = {
+    first: () => playTrack(items()[0]),
+    step(by) {
+      const all = items();
+      playTrack(all[(marked() + by + all.length) % all.length]);
+    },
+    ended() {
+      const next = items()[marked() + 1];
+      if (next) playTrack(next);
+    },
+    leave() {
+    },
+    shuffled: () => false
+  };
+  function playItemByKey(e) {
+    if (e.key !== "Enter" && e.key !== " ") return;
+    e.preventDefault();
+    playTrack(e.currentTarget);
+  }
+  function playlistStart() {
+    core.on("track", ({ entry }) => {
+      if (entry.kind === "file") return;
+      for (const li of items()) li.classList.toggle("on", li === entry.item);
+    });
+    for (const li of items()) {
+      li.tabIndex = 0;
+      li.addEventListener("click", () => playTrack(li));
+      li.addEventListener("keydown", playItemByKey);
+    }
+  }
+
+  // page/text.mjs
+  var TEXT_SHOWN_MAX = 300;
+  function textClip(text, max = TEXT_SHOWN_MAX) {
+    const s = String(text ?? "");
+    if (s.length <= max) return s;
+    let end = max - 1;
+    const last = s.charCodeAt(end - 1);
+    if (last >= 55296 && last <= 56319) end--;
+    return s.slice(0, end) + "…";
+  }
+  function textIsolated(text) {
+    const bdi = document.createElement("bdi");
+    bdi.textContent = textClip(text);
+    return bdi;
+  }
+  function textFromFile(strings, ...values) {
+    const nodes = [];
+    strings.forEach((literal, i) => {
+      if (literal) nodes.push(literal);
+      if (i < values.length) nodes.push(textIsolated(values[i]));
+    });
+    return nodes;
+  }
+  function textShowCredits(el, fields) {
+    const nodes = [];
+    for (const field of fields) {
+      if (!field) continue;
+      if (nodes.length) nodes.push(" — ");
+      nodes.push(textIsolated(field));
+    }
+    el.replaceChildren(...nodes);
+  }
+  function clock(s) {
+    const secs = Number.isFinite(s) ? Math.floor(s) : 0;
+    const two = (n) => String(n).padStart(2, "0");
+    return two(Math.floor(secs / 60)) + ":" + two(secs % 60);
+  }
+
+  // page/transport.mjs
+  var SEEK_STEP = 5;
+  var loop = { a: null, b: null, timer: null };
+  function showPlaying({ playing }) {
+    const button = $("#play");
+    button.textContent = playing ? "⏸" : "▶";
+    button.setAttribute("aria-label", playing ? "Pause" : "Play");
+  }
+  var seekBy = (delta) => core.seek(core.time() + delta);
+  function loadChosenFile(e) {
+    const file = e.target.files[0];
+    if (file) core.playFile(file);
+  }
+  var isAudioFile = (file) => file.type.startsWith("audio/") || /\.(mp3|m4a|aac|ogg|oga|opus|wav|flac|webm)$/i.test(file.name);
+  function dropFile(takeDrop, e) {
+    if (!e.dataTransfer || !e.dataTransfer.types.includes("Files")) return;
+    e.preventDefault();
+    if (e.type !== "drop") return;
+    if (takeDrop(e.dataTransfer)) return;
+    const file = Array.from(e.dataTransfer.files).find(isAudioFile);
+    if (file) core.playFile(file);
+  }
+  function setSpeed(e) {
+    const rate = Number(e.target.value);
+    audio.playbackRate = rate;
+    audio.defaultPlaybackRate = rate;
+    $("#speedVal").textContent = rate.toFixed(2) + "×";
+  }
+  function pressLoop() {
+    const now = core.time();
+    if (loop.a === null) loop.a = now;
+    else if (loop.b === null) {
+      if (Math.abs(now - loop.a) < 0.1) return;
+      [loop.a, loop.b] = [Math.min(loop.a, now), Math.max(loop.a, now)];
+      loop.timer = setInterval(keepInLoop, 40);
+      core.seek(loop.a);
+    } else clearLoop();
+    showLoop();
+  }
+  function keepInLoop() {
+    if (loop.b !== null && !core.seekingInCopy && core.time() >= loop.b) core.seek(loop.a);
+  }
+  function clearLoop() {
+    loop.a = loop.b = null;
+    clearInterval(loop.timer);
+    loop.timer = null;
+    showLoop();
+  }
+  function showLoop() {
+    const button = $("#loopBtn");
+    button.textContent = loop.a === null ? "Loop A–B" : loop.b === null ? "Loop A–B · A " + clock(loop.a) + ", set B" : "Loop A–B · " + clock(loop.a) + "–" + clock(loop.b) + " ✕";
+    button.setAttribute("aria-pressed", String(loop.b !== null));
+  }
+  function onKey(keys, e) {
+    if (e.defaultPrevented || e.ctrlKey || e.metaKey || e.altKey) return;
+    const el = e.target;
+    const tag = el.tagName;
+    const range = tag === "INPUT" && el.type === "range";
+    if (tag === "SELECT" || tag === "TEXTAREA" || el.isContentEditable) return;
+    if (tag === "INPUT" && !range && el.type !== "file") return;
+    const activates = tag === "BUTTON" || tag === "INPUT" || el.matches(".playlist li");
+    const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+    const arrows = key === "ArrowLeft" || key === "ArrowRight" || key === "ArrowUp" || key === "ArrowDown";
+    if (key === " " && !activates) $("#play").click();
+    else if ((key === "ArrowLeft" || key === "ArrowRight") && !range) seekBy(key === "ArrowLeft" ? -SEEK_STEP : SEEK_STEP);
+    else if (key === "n" || key === "p") core.step(key === "n" ? 1 : -1);
+    else if (keys[key] && (!arrows || !range)) keys[key]();
+    else return;
+    e.preventDefault();
+  }
+  function showLevel() {
+    requestAnimationFrame(showLevel);
+    const bar = $(".scmeter i");
+    const analyser = core.analyser;
+    if (!analyser || !core.playing) {
+      bar.style.width = "";
+      return;
+    }
+    const wave = new Uint8Array(analyser.fftSize);
+    analyser.getByteTimeDomainData(wave);
+    let sum = 0;
+    for (const v of wave) sum += ((v - 128) / 128) ** 2;
+    const db = 20 * Math.log10(Math.sqrt(sum / wave.length) || 1e-6);
+    bar.style.width = Math.round(Math.min(Math.max((db + 48) / 48, 0), 1) * 100) + "%";
+  }
+  function transportStart({ takeDrop, keys }) {
+    core.on("playstate", showPlaying);
+    core.on("track", ({ entry }) => {
+      clearLoop();
+      textShowCredits($("#track"), entry.credits);
+    });
+    $("#play").addEventListener("click", () => core.toggle());
+    $("#prev").addEventListener("click", () => core.step(-1));
+    $("#next").addEventListener("click", () => core.step(1));
+    $("#loopBtn").addEventListener("click", pressLoop);
+    $("#file").addEventListener("change", loadChosenFile);
+    $("#speed").addEventListener("input", setSpeed);
+    $$(".eqin").forEach((bar, i) => bar.addEventListener("input", () => {
+      if (core.eqNodes) core.eqNodes[i].gain.value = Number(bar.value);
+    }));
+    $$(".fx").forEach((slider) => slider.addEventListener("input", () => {
+      slider.nextElementSibling.textContent = slider.value + "%";
+    }));
+    document.addEventListener("keydown", (e) => onKey(keys, e));
+    document.addEventListener("dragover", (e) => dropFile(takeDrop, e));
+    document.addEventListener("drop", (e) => dropFile(takeDrop, e));
+    showLoop();
+    showLevel();
+  }
+  var transportLoop = loop;
+
+  // page/media-session.mjs
+  var media = navigator.mediaSession || null;
+  var ALBUM = "Corvelle · mountain lodge evening";
+  function showMetadata(title, artist, album = ALBUM, artwork = []) {
+    if (!media || !window.MediaMetadata) return;
+    media.metadata = new MediaMetadata({ title: textClip(title), artist: textClip(artist), album: textClip(album), artwork });
+  }
+  function showPosition() {
+    const duration2 = core.duration();
+    if (!media || !media.setPositionState || !(duration2 > 0) || !Number.isFinite(duration2)) return;
+    try {
+      media.setPositionState({ duration: duration2, playbackRate: audio.playbackRate, position: Math.min(core.time(), duration2) });
+    } catch (err) {
+    }
+  }
+  function bindMediaKeys() {
+    const actions = {
+      play: () => {
+        if (!core.playing) core.toggle();
+      },
+      pause: () => {
+        if (core.playing) core.toggle();
+      },
+      previoustrack: () => core.step(-1),
+      nexttrack: () => core.step(1),
+      seekto: (d) => core.seek(d.seekTime),
+      seekbackward: (d) => seekBy(-(d.seekOffset || SEEK_STEP)),
+      seekforward: (d) => seekBy(d.seekOffset || SEEK_STEP)
+    };
+    for (const [action, handler] of Object.entries(actions)) {
+      try {
+        media.setActionHandler(action, handler);
+      } catch (err) {
+      }
+    }
+  }
+  function mediaSessionStart() {
+    if (!media) return;
+    core.on("playstate", ({ playing }) => {
+      media.playbackState = playing ? "playing" : "paused";
+    });
+    core.on("track", ({ entry }) => {
+      const { title, artist, album } = entry.metadata;
+      showMetadata(title, artist, album);
+    });
+    core.on("position", showPosition);
+    bindMediaKeys();
+  }
+
+  // page/worker.mjs
+  function pageWorker(code) {
+    if (!code) throw new Error("no worker code in this build");
+    const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+    try {
+      return new Worker(url);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+
+  // page/paint.mjs
+  var barPaint = { colours: "", height: 0, gradient: null };
+  function themeColour(style, name) {
+    return style.getPropertyValue(name).trim() || "#808080";
+  }
+  function barGradient(g, H) {
+    const style = getComputedStyle(document.body);
+    const a = themeColour(style, "--a"), b = themeColour(style, "--b");
+    if (a + b !== barPaint.colours || H !== barPaint.height) {
+      barPaint.gradient = g.createLinearGradient(0, H, 0, 0);
+      barPaint.gradient.addColorStop(0, a);
+      barPaint.gradient.addColorStop(1, b);
+      barPaint.colours = a + b;
+      barPaint.height = H;
+    }
+    return barPaint.gradient;
+  }
+
+  // page/worker-code.mjs
+  var TAGS_WORKER = '(() => {\n  // page/tags.mjs\n  var TAG_HEAD = 64 * 1024;\n  var TAG_WINDOW = 256 * 1024;\n  var TAG_FRAME_SEARCH = 64 * 1024;\n  var TAG_FRAME_SEARCH_MIN = 16 * 1024;\n  var TAG_OGG_TAIL = 64 * 1024;\n  var TAG_PICTURE_MAX = 16 * 1024 * 1024;\n  var TAG_TEXT_MAX = 64 * 1024;\n  var TAG_COMMENT_MAX = 1024 * 1024;\n  var TAG_OGG_HEADERS_MAX = 16 * 1024 * 1024;\n  var TAG_OGG_PAGES = 4096;\n  var TAG_EMPTY = new Uint8Array(0);\n  var TAG_GENRES = Object.freeze([\n    "Blues",\n    "Classic Rock",\n    "Country",\n    "Dance",\n    "Disco",\n    "Funk",\n    "Grunge",\n    "Hip-Hop",\n    "Jazz",\n    "Metal",\n    "New Age",\n    "Oldies",\n    "Other",\n    "Pop",\n    "R&B",\n    "Rap",\n    "Reggae",\n    "Rock",\n    "Techno",\n    "Industrial",\n    "Alternative",\n    "Ska",\n    "Death Metal",\n    "Pranks",\n    "Soundtrack",\n    "Euro-Techno",\n    "Ambient",\n    "Trip-Hop",\n    "Vocal",\n    "Jazz+Funk",\n    "Fusion",\n    "Trance",\n    "Classical",\n    "Instrumental",\n    "Acid",\n    "House",\n    "Game",\n    "Sound Clip",\n    "Gospel",\n    "Noise",\n    "Alt. Rock",\n    "Bass",\n    "Soul",\n    "Punk",\n    "Space",\n    "Meditative",\n    "Instrumental Pop",\n    "Instrumental Rock",\n    "Ethnic",\n    "Gothic",\n    "Darkwave",\n    "Techno-Industrial",\n    "Electronic",\n    "Pop-Folk",\n    "Eurodance",\n    "Dream",\n    "Southern Rock",\n    "Comedy",\n    "Cult",\n    "Gangsta Rap",\n    "Top 40",\n    "Christian Rap",\n    "Pop/Funk",\n    "Jungle",\n    "Native American",\n    "Cabaret",\n    "New Wave",\n    "Psychedelic",\n    "Rave",\n    "Showtunes",\n    "Trailer",\n    "Lo-Fi",\n    "Tribal",\n    "Acid Punk",\n    "Acid Jazz",\n    "Polka",\n    "Retro",\n    "Musical",\n    "Rock & Roll",\n    "Hard Rock",\n    "Folk",\n    "Folk-Rock",\n    "National Folk",\n    "Swing",\n    "Fast-Fusion",\n    "Bebop",\n    "Latin",\n    "Revival",\n    "Celtic",\n    "Bluegrass",\n    "Avantgarde",\n    "Gothic Rock",\n    "Progressive Rock",\n    "Psychedelic Rock",\n    "Symphonic Rock",\n    "Slow Rock",\n    "Big Band",\n    "Chorus",\n    "Easy Listening",\n    "Acoustic",\n    "Humour",\n    "Speech",\n    "Chanson",\n    "Opera",\n    "Chamber Music",\n    "Sonata",\n    "Symphony",\n    "Booty Bass",\n    "Primus",\n    "Porn Groove",\n    "Satire",\n    "Slow Jam",\n    "Club",\n    "Tango",\n    "Samba",\n    "Folklore",\n    "Ballad",\n    "Power Ballad",\n    "Rhythmic Soul",\n    "Freestyle",\n    "Duet",\n    "Punk Rock",\n    "Drum Solo",\n    "A Cappella",\n    "Euro-House",\n    "Dance Hall",\n    "Goa",\n    "Drum & Bass",\n    "Club-House",\n    "Hardcore",\n    "Terror",\n    "Indie",\n    "BritPop",\n    "Afro-Punk",\n    "Polsk Punk",\n    "Beat",\n    "Christian Gangsta Rap",\n    "Heavy Metal",\n    "Black Metal",\n    "Crossover",\n    "Contemporary Christian",\n    "Christian Rock",\n    "Merengue",\n    "Salsa",\n    "Thrash Metal",\n    "Anime",\n    "JPop",\n    "Synthpop",\n    "Abstract",\n    "Art Rock",\n    "Baroque",\n    "Bhangra",\n    "Big Beat",\n    "Breakbeat",\n    "Chillout",\n    "Downtempo",\n    "Dub",\n    "EBM",\n    "Eclectic",\n    "Electro",\n    "Electroclash",\n    "Emo",\n    "Experimental",\n    "Garage",\n    "Global",\n    "IDM",\n    "Illbient",\n    "Industro-Goth",\n    "Jam Band",\n    "Krautrock",\n    "Leftfield",\n    "Lounge",\n    "Math Rock",\n    "New Romantic",\n    "Nu-Breakz",\n    "Post-Punk",\n    "Post-Rock",\n    "Psytrance",\n    "Shoegaze",\n    "Space Rock",\n    "Trop Rock",\n    "World Music",\n    "Neoclassical",\n    "Audiobook",\n    "Audio Theatre",\n    "Neue Deutsche Welle",\n    "Podcast",\n    "Indie Rock",\n    "G-Funk",\n    "Dubstep",\n    "Garage Rock",\n    "Psybient"\n  ]);\n  var TAG_ID3_FIELDS = Object.freeze({\n    __proto__: null,\n    TIT2: "title",\n    TT2: "title",\n    TPE1: "artist",\n    TP1: "artist",\n    TPE2: "albumArtist",\n    TP2: "albumArtist",\n    TALB: "album",\n    TAL: "album",\n    TRCK: "track",\n    TRK: "track",\n    TPOS: "disc",\n    TPA: "disc",\n    TCON: "genre",\n    TCO: "genre",\n    TDRC: "date",\n    TYER: "date",\n    TYE: "date",\n    TDRL: "released",\n    TDOR: "original",\n    TORY: "original",\n    TOR: "original"\n  });\n  var TAG_VORBIS_FIELDS = Object.freeze({\n    __proto__: null,\n    TITLE: "title",\n    ARTIST: "artist",\n    ALBUMARTIST: "albumArtist",\n    "ALBUM ARTIST": "albumArtist",\n    ALBUM_ARTIST: "albumArtist",\n    ALBUM: "album",\n    TRACKNUMBER: "track",\n    TRACKTOTAL: "trackTotal",\n    TOTALTRACKS: "trackTotal",\n    DISCNUMBER: "disc",\n    DISCTOTAL: "discTotal",\n    TOTALDISCS: "discTotal",\n    DATE: "date",\n    YEAR: "date",\n    ORIGINALDATE: "original",\n    ORIGINALYEAR: "original",\n    GENRE: "genre",\n    REPLAYGAIN_TRACK_GAIN: "trackGain",\n    REPLAYGAIN_TRACK_PEAK: "trackPeak",\n    REPLAYGAIN_ALBUM_GAIN: "albumGain",\n    REPLAYGAIN_ALBUM_PEAK: "albumPeak",\n    R128_TRACK_GAIN: "r128Track",\n    R128_ALBUM_GAIN: "r128Album"\n  });\n  var TAG_ID3_REPLAY_GAIN = Object.freeze({\n    __proto__: null,\n    REPLAYGAIN_TRACK_GAIN: "trackGain",\n    REPLAYGAIN_TRACK_PEAK: "trackPeak",\n    REPLAYGAIN_ALBUM_GAIN: "albumGain",\n    REPLAYGAIN_ALBUM_PEAK: "albumPeak"\n  });\n  var TAG_BITRATES = Object.freeze([\n    [\n      [0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448],\n      [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],\n      [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]\n    ],\n    [\n      [0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256],\n      [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160],\n      [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]\n    ]\n  ]);\n  var TAG_UTF8 = new TextDecoder("utf-8");\n  var TAG_UTF16LE = new TextDecoder("utf-16le");\n  var TAG_UTF16BE = new TextDecoder("utf-16be");\n  async function tagReadTrack(read, size, path, options = {}) {\n    let failure = null;\n    const watched = async (start, end) => {\n      try {\n        return await read(start, end);\n      } catch (error) {\n        failure ||= { error };\n        throw error;\n      }\n    };\n    try {\n      return await tagParseTrack(watched, size, path, options);\n    } catch (error) {\n      if (failure) throw failure.error;\n      return tagTrack({}, path);\n    }\n  }\n  async function tagParseTrack(read, size, path, { picture = true } = {}) {\n    const total = Number.isFinite(size) && size > 0 ? Math.floor(size) : 0;\n    const source = tagSource(read, total);\n    const head = await source(0, TAG_HEAD);\n    const kind = tagSniff(head);\n    let found;\n    if (kind === "flac") found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);\n    else if (kind === "ogg") found = await tagReadOgg(source, total, head);\n    else if (kind) found = { format: kind };\n    else found = await tagReadMpeg(source, total, head, picture);\n    return tagTrack(found, path);\n  }\n  function tagSource(read, total) {\n    return async (start, end) => {\n      const from = Math.max(0, start), to = Math.min(total, end);\n      if (!(to > from)) return TAG_EMPTY;\n      const bytes = tagAsBytes(await read(from, to));\n      return bytes.length > to - from ? bytes.subarray(0, to - from) : bytes;\n    };\n  }\n  function tagAsBytes(value) {\n    if (value instanceof Uint8Array) return value;\n    if (value instanceof ArrayBuffer) return new Uint8Array(value);\n    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);\n    return TAG_EMPTY;\n  }\n  function tagWindow(source, limit, seed = TAG_EMPTY, seedStart = 0) {\n    let from = seedStart, window = seed;\n    return async (start, end) => {\n      const to = Math.min(end, limit);\n      if (!(to > start)) return TAG_EMPTY;\n      if (start < from || to > from + window.length) {\n        window = await source(start, Math.min(limit, Math.max(to, start + TAG_WINDOW)));\n        from = start;\n      }\n      return window.subarray(start - from, to - from);\n    };\n  }\n  function tagMemory(bytes) {\n    return async (start, end) => bytes.subarray(start, end);\n  }\n  function tagSniff(b) {\n    const magic = tagAscii(b, 0, 4);\n    if (magic === "fLaC") return "flac";\n    if (magic === "OggS") return "ogg";\n    if (magic === "RIFF" && tagAscii(b, 8, 4) === "WAVE") return "wav";\n    if (tagAscii(b, 4, 4) === "ftyp") return "m4a";\n    return "";\n  }\n  function tagTrack(found, path) {\n    const fields = found.fields || {};\n    return {\n      title: fields.title || tagFileTitle(path),\n      artist: fields.artist || "",\n      albumArtist: fields.albumArtist || "",\n      album: fields.album || tagFolderName(path),\n      genre: fields.genre || "",\n      track: fields.track || 0,\n      trackTotal: fields.trackTotal || 0,\n      disc: fields.disc || 0,\n      discTotal: fields.discTotal || 0,\n      year: fields.year || 0,\n      duration: found.duration > 0 && Number.isFinite(found.duration) ? found.duration : 0,\n      picture: found.picture || null,\n      hasPicture: Boolean(found.picture || found.hasPicture),\n      format: found.format || tagFormatByName(path),\n      tagVersion: found.tagVersion || "",\n      encoderDelay: found.encoderDelay || 0,\n      encoderPadding: found.encoderPadding || 0,\n      iTunSMPB: found.iTunSMPB || null,\n      replayGain: found.replayGain || tagReplayGain({})\n    };\n  }\n  function tagReplayGain(texts) {\n    const number = (values, pattern) => {\n      const match = pattern.exec(values && values[0] || "");\n      const value = match ? Number(match[1]) : NaN;\n      return Number.isFinite(value) ? value : null;\n    };\n    const gain = (values) => {\n      const db = number(values, /^\\s*([+-]?\\d{1,3}(?:\\.\\d*)?)\\s*(?:dB)?\\s*$/i);\n      return db !== null && Math.abs(db) <= 64 ? db : null;\n    };\n    const peak = (values) => {\n      const value = number(values, /^\\s*(\\d{1,3}(?:\\.\\d*)?(?:e[+-]?\\d{1,2})?)\\s*$/i);\n      return value !== null && value > 0 && value <= 100 ? value : null;\n    };\n    const r128 = (values) => {\n      const q = number(values, /^\\s*([+-]?\\d{1,5})\\s*$/);\n      return q !== null && Math.abs(q) <= 32767 ? q / 256 + 5 : null;\n    };\n    return {\n      trackGain: gain(texts.trackGain) ?? r128(texts.r128Track),\n      trackPeak: peak(texts.trackPeak),\n      albumGain: gain(texts.albumGain) ?? r128(texts.r128Album),\n      albumPeak: peak(texts.albumPeak)\n    };\n  }\n  function tagITunSMPB(text) {\n    const words = String(text || "").trim().split(/\\s+/);\n    if (words.length < 4 || !words.slice(0, 4).every((word) => /^[0-9a-f]{1,16}$/i.test(word))) return null;\n    const [delay, padding, samples] = words.slice(1, 4).map((word) => parseInt(word, 16));\n    if (delay > 1048575 || padding > 1048575 || !(samples > 0) || !Number.isSafeInteger(samples)) return null;\n    return { delay, padding, samples };\n  }\n  function tagMerge(primary = {}, fallback = {}) {\n    const out = { ...fallback };\n    for (const [name, value] of Object.entries(primary)) if (value) out[name] = value;\n    return out;\n  }\n  function tagPathParts(path) {\n    return String(path || "").split(/[\\\\/]/).filter(Boolean);\n  }\n  function tagFileTitle(path) {\n    const name = tagPathParts(path).pop() || "";\n    const dot = name.lastIndexOf(".");\n    return dot > 0 ? name.slice(0, dot) : name;\n  }\n  function tagFolderName(path) {\n    const parts = tagPathParts(path);\n    return parts.length > 1 ? parts[parts.length - 2] : "";\n  }\n  function tagFormatByName(path) {\n    const ext = (/\\.([a-z0-9]+)$/i.exec(String(path || "")) || ["", ""])[1].toLowerCase();\n    if (ext === "mp3" || ext === "mp2" || ext === "mpga") return "mp3";\n    if (ext === "flac") return "flac";\n    if (ext === "ogg" || ext === "oga" || ext === "opus") return "ogg";\n    if (ext === "m4a" || ext === "m4b" || ext === "mp4") return "m4a";\n    if (ext === "wav") return "wav";\n    return "other";\n  }\n  function tagFieldsFromTexts(texts, genreName = String) {\n    const joined = (name) => (texts[name] || []).join("; ");\n    const [track, trackTotal] = tagNumberPair(texts.track);\n    const [disc, discTotal] = tagNumberPair(texts.disc);\n    return {\n      title: joined("title"),\n      artist: joined("artist"),\n      albumArtist: joined("albumArtist"),\n      album: joined("album"),\n      genre: (texts.genre || []).map(genreName).filter(Boolean).join("; "),\n      track,\n      trackTotal: trackTotal || tagNumberPair(texts.trackTotal)[0],\n      disc,\n      discTotal: discTotal || tagNumberPair(texts.discTotal)[0],\n      year: tagYear(texts.date) || tagYear(texts.released) || tagYear(texts.original)\n    };\n  }\n  function tagNumberPair(values) {\n    const match = /^\\s*(\\d{1,9})?\\s*(?:\\/\\s*(\\d{1,9}))?/.exec(values && values[0] || "");\n    return [Number(match[1] || 0), Number(match[2] || 0)];\n  }\n  function tagYear(values) {\n    const match = /^\\s*(\\d{4})/.exec(values && values[0] || "");\n    return match ? Number(match[1]) : 0;\n  }\n  function tagGenreName(value) {\n    const names = [];\n    let rest = value;\n    for (let m; m = /^\\((\\d{1,3}|RX|CR)\\)/.exec(rest); rest = rest.slice(m[0].length)) {\n      names.push(tagGenreById(m[1]));\n    }\n    if (rest.startsWith("((")) rest = rest.slice(1);\n    if (/^\\d{1,3}$/.test(rest)) names.push(tagGenreById(rest));\n    else if (rest) {\n      names.pop();\n      names.push(rest);\n    }\n    return names.filter(Boolean).join("; ");\n  }\n  function tagGenreById(id) {\n    if (id === "RX") return "Remix";\n    if (id === "CR") return "Cover";\n    return TAG_GENRES[Number(id)] || "";\n  }\n  function tagU16le(b, i) {\n    return b[i] | b[i + 1] << 8;\n  }\n  function tagU24be(b, i) {\n    return b[i] << 16 | b[i + 1] << 8 | b[i + 2];\n  }\n  function tagU32be(b, i) {\n    return (b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]) >>> 0;\n  }\n  function tagU32le(b, i) {\n    return (b[i + 3] << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i]) >>> 0;\n  }\n  function tagSynchsafe(b, i) {\n    return (b[i] & 127) << 21 | (b[i + 1] & 127) << 14 | (b[i + 2] & 127) << 7 | b[i + 3] & 127;\n  }\n  function tagAscii(b, at, length) {\n    return tagLatin1(b.subarray(at, at + length));\n  }\n  function tagLatin1(bytes) {\n    let text = "";\n    for (let i = 0; i < bytes.length; i += 8192) {\n      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));\n    }\n    return text;\n  }\n  function tagConcat(parts) {\n    const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));\n    let at = 0;\n    for (const part of parts) {\n      out.set(part, at);\n      at += part.length;\n    }\n    return out;\n  }\n  function tagUnsync(bytes) {\n    const out = new Uint8Array(bytes.length);\n    let n = 0;\n    for (let i = 0; i < bytes.length; i++) {\n      out[n++] = bytes[i];\n      if (bytes[i] === 255 && bytes[i + 1] === 0) i++;\n    }\n    return out.subarray(0, n);\n  }\n  function tagIsWide(encoding) {\n    return encoding === 1 || encoding === 2;\n  }\n  function tagTerminator(bytes, from, encoding) {\n    if (!tagIsWide(encoding)) {\n      const at = bytes.indexOf(0, from);\n      return at < 0 ? bytes.length : at;\n    }\n    for (let i = from; i + 1 < bytes.length; i += 2) if (bytes[i] === 0 && bytes[i + 1] === 0) return i;\n    return bytes.length;\n  }\n  function tagDecode(bytes, encoding) {\n    if (encoding === 3) return TAG_UTF8.decode(bytes);\n    if (!tagIsWide(encoding)) return tagLatin1(bytes);\n    const le = encoding === 1 && !(bytes[0] === 254 && bytes[1] === 255);\n    return (le ? TAG_UTF16LE : TAG_UTF16BE).decode(bytes.subarray(0, bytes.length & ~1));\n  }\n  function tagStrings(bytes, encoding) {\n    const width = tagIsWide(encoding) ? 2 : 1;\n    const out = [];\n    for (let at = 0; at < bytes.length; ) {\n      const end = tagTerminator(bytes, at, encoding);\n      out.push(tagDecode(bytes.subarray(at, end), encoding));\n      at = end + width;\n    }\n    return out;\n  }\n  function tagTextValues(data, major) {\n    const values = tagStrings(data.subarray(1), data[0]).filter((value) => value !== "");\n    return major >= 4 ? values : values.slice(0, 1);\n  }\n  function tagImageMime(format) {\n    const name = format.trim().toLowerCase();\n    if (!name || name.includes("/") || name === "-->") return name;\n    return name === "jpg" ? "image/jpeg" : "image/" + name;\n  }\n  function tagSniffImage(b) {\n    if (b[0] === 255 && b[1] === 216) return "image/jpeg";\n    if (tagAscii(b, 1, 3) === "PNG") return "image/png";\n    if (tagAscii(b, 0, 4) === "GIF8") return "image/gif";\n    if (tagAscii(b, 8, 4) === "WEBP") return "image/webp";\n    return "application/octet-stream";\n  }\n  function tagId3Header(b) {\n    if (b.length < 10 || tagAscii(b, 0, 3) !== "ID3") return null;\n    const major = b[3], flags = b[5];\n    if (major < 2 || major > 4 || b[4] === 255 || (b[6] | b[7] | b[8] | b[9]) & 128) return null;\n    const size = tagSynchsafe(b, 6);\n    const footer = major === 4 && flags & 16 ? 10 : 0;\n    return { major, flags, size, length: 10 + size + footer };\n  }\n  async function tagReadId3v2(fetch, header, end, wantPicture = true) {\n    const tag = { tagVersion: "ID3v2." + header.major, fields: {}, picture: null, hasPicture: false, framesEnd: 10 };\n    if (header.major === 2 && header.flags & 64) return tag;\n    let frames = fetch, start = 10, stop = end;\n    if (header.major < 4 && header.flags & 128) {\n      const plain = tagUnsync(await fetch(10, 10 + TAG_PICTURE_MAX + TAG_WINDOW));\n      frames = tagMemory(plain);\n      start = 0;\n      stop = plain.length;\n    }\n    if (header.major >= 3 && header.flags & 64) start += await tagExtendedLength(frames, start, header.major);\n    const found = await tagWalkFrames(frames, start, stop, header);\n    if (frames === fetch) tag.framesEnd = found.end;\n    tag.fields = tagFieldsFromTexts(found.texts, tagGenreName);\n    const chosen = tagChoosePicture(found.pictures);\n    tag.hasPicture = Boolean(chosen);\n    if (wantPicture) tag.picture = await tagReadPicture(frames, chosen, header.major === 2);\n    tag.replayGain = tagReplayGain(found.gains);\n    tag.iTunSMPB = tagITunSMPB(found.iTunSMPB);\n    return tag;\n  }\n  async function tagExtendedLength(fetch, at, major) {\n    const b = await fetch(at, at + 4);\n    return major === 3 ? 4 + tagU32be(b, 0) : tagSynchsafe(b, 0);\n  }\n  async function tagWalkFrames(fetch, start, stop, header) {\n    const headerLength = header.major === 2 ? 6 : 10;\n    const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: "", end: start };\n    let at = start;\n    while (at + headerLength <= stop) {\n      const head = await fetch(at, at + headerLength);\n      const id = tagFrameId(head, 0, header.major);\n      if (head.length < headerLength || !id) break;\n      let size = tagFrameSize(head, header.major);\n      const room = stop - at - headerLength;\n      if (size > room) {\n        const next = await tagNextFrame(fetch, at + headerLength, stop, header);\n        if (next >= 0) size = next - at - headerLength;\n      }\n      const frame = { ...tagFrameLayout(head, header), id, at: at + headerLength, size, room };\n      if (!frame.skip && size > frame.extra) await tagKeepFrame(fetch, frame, header.major, found);\n      at += headerLength + size;\n    }\n    found.end = Math.min(at, stop);\n    return found;\n  }\n  function tagFrameId(b, i, major) {\n    const length = major === 2 ? 3 : 4;\n    if (i + length > b.length) return "";\n    for (let k = i; k < i + length; k++) {\n      if (!(b[k] >= 65 && b[k] <= 90 || b[k] >= 48 && b[k] <= 57)) return "";\n    }\n    return tagAscii(b, i, length);\n  }\n  async function tagNextFrame(fetch, from, stop, header) {\n    const headerLength = header.major === 2 ? 6 : 10;\n    const b = await fetch(from, Math.min(stop, from + TAG_TEXT_MAX));\n    for (let i = 0; i + headerLength <= b.length; i++) {\n      if (!tagFrameId(b, i, header.major) || !tagFrameFlagsKnown(b, i, header.major)) continue;\n      const end = from + i + headerLength + tagFrameSize(b.subarray(i, i + headerLength), header.major);\n      if (end > stop) continue;\n      const after = end - from + headerLength <= b.length ? b.subarray(end - from) : await fetch(end, end + headerLength);\n      if (end === stop || after[0] === 0 || tagFrameId(after, 0, header.major)) return from + i;\n    }\n    return -1;\n  }\n  function tagFrameFlagsKnown(b, i, major) {\n    if (major === 3) return (b[i + 8] & 31) === 0 && (b[i + 9] & 31) === 0;\n    if (major === 4) return (b[i + 8] & 143) === 0 && (b[i + 9] & 176) === 0;\n    return true;\n  }\n  async function tagKeepFrame(fetch, frame, major, found) {\n    const field = TAG_ID3_FIELDS[frame.id];\n    if (field && !found.texts[field]?.length) {\n      const data = await tagFrameData(fetch, frame, Math.min(TAG_TEXT_MAX, frame.room));\n      const values = tagTextValues(data, major);\n      found.texts[field] = frame.size > frame.room ? values.slice(0, 1) : values;\n    } else if ((frame.id === "APIC" || frame.id === "PIC") && frame.size <= Math.min(frame.room, TAG_PICTURE_MAX)) {\n      frame.type = tagPictureType(await tagFrameData(fetch, frame, 256), major === 2);\n      found.pictures.push(frame);\n    } else if (frame.id === "TXXX" || frame.id === "TXX" || frame.id === "COMM" || frame.id === "COM") {\n      const data = await tagFrameData(fetch, frame, Math.min(1024, frame.room));\n      const [name, value] = tagDescribedText(data, frame.id[0] === "C");\n      const gain = TAG_ID3_REPLAY_GAIN[name.toUpperCase()];\n      if (gain && !found.gains[gain]) found.gains[gain] = [value];\n      else if (name === "iTunSMPB" && !found.iTunSMPB) found.iTunSMPB = value;\n    }\n  }\n  function tagDescribedText(data, comment) {\n    const strings = tagStrings(data.subarray(comment ? 4 : 1), data[0]);\n    return [strings[0] || "", strings[1] || ""];\n  }\n  function tagFrameSize(head, major) {\n    if (major === 2) return tagU24be(head, 3);\n    if (major === 3 || (head[4] | head[5] | head[6] | head[7]) & 128) return tagU32be(head, 4);\n    return tagSynchsafe(head, 4);\n  }\n  function tagFrameLayout(head, header) {\n    const flags = head[9];\n    if (header.major === 2) return { extra: 0, unsync: false, skip: false };\n    if (header.major === 3) return { extra: flags & 32 ? 1 : 0, unsync: false, skip: (flags & 192) !== 0 };\n    return {\n      extra: (flags & 64 ? 1 : 0) + (flags & 1 ? 4 : 0),\n      unsync: (flags & 2) !== 0 || (header.flags & 128) !== 0,\n      skip: (flags & 12) !== 0\n    };\n  }\n  async function tagFrameData(fetch, frame, limit) {\n    const start = frame.at + frame.extra;\n    const raw = await fetch(start, start + Math.min(frame.size - frame.extra, limit));\n    return frame.unsync ? tagUnsync(raw) : raw;\n  }\n  function tagPictureType(b, v22) {\n    const at = v22 ? 4 : b.indexOf(0, 1) + 1;\n    return at > 0 && at < b.length ? b[at] : -1;\n  }\n  function tagChoosePicture(pictures) {\n    return pictures.find((picture) => picture.type === 3) || pictures[0] || null;\n  }\n  async function tagReadPicture(fetch, frame, v22) {\n    if (!frame) return null;\n    const picture = tagPictureFrame(await tagFrameData(fetch, frame, TAG_PICTURE_MAX), v22);\n    return picture && { mime: picture.mime, data: picture.data.slice() };\n  }\n  function tagPictureFrame(data, v22) {\n    const encoding = data[0];\n    let at = 4, format = tagAscii(data, 1, 3);\n    if (!v22) {\n      at = tagTerminator(data, 1, 0);\n      if (at > 101) return null;\n      format = tagAscii(data, 1, at - 1);\n      at += 1;\n    }\n    const mime = tagImageMime(format);\n    const image = data.subarray(tagTerminator(data, at + 1, encoding) + (tagIsWide(encoding) ? 2 : 1));\n    if (at >= data.length || !image.length || mime === "-->") return null;\n    return { type: data[at], mime: mime || tagSniffImage(image), data: image };\n  }\n  function tagId3v1(b) {\n    if (b.length !== 128 || tagAscii(b, 0, 3) !== "TAG") return null;\n    const text = (at, length) => {\n      const field = b.subarray(at, at + length);\n      return tagLatin1(field.subarray(0, tagTerminator(field, 0, 0))).replace(/\\s+$/, "");\n    };\n    const v11 = b[125] === 0 && b[126] !== 0;\n    return {\n      tagVersion: v11 ? "ID3v1.1" : "ID3v1",\n      fields: {\n        title: text(3, 30),\n        artist: text(33, 30),\n        album: text(63, 30),\n        year: tagYear([text(93, 4)]),\n        track: v11 ? b[126] : 0,\n        genre: TAG_GENRES[b[127]] || ""\n      }\n    };\n  }\n  async function tagReadMpeg(source, total, head, wantPicture = true) {\n    const header = tagId3Header(head);\n    const end = header ? Math.min(total, 10 + header.size) : 0;\n    const tag = header && await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture);\n    let start = header ? Math.min(total, header.length) : 0;\n    const inHead = head.length - start;\n    let region = inHead >= TAG_FRAME_SEARCH_MIN || inHead > 0 && head.length === total ? head.subarray(start, start + TAG_FRAME_SEARCH) : await source(start, start + TAG_FRAME_SEARCH);\n    if (tag && !tagStartsStream(region, start + region.length >= total)) {\n      const from = tag.framesEnd;\n      const near = from + TAG_FRAME_SEARCH <= head.length || head.length === total ? head.subarray(from, from + TAG_FRAME_SEARCH) : await source(from, from + TAG_FRAME_SEARCH);\n      if (tagAscii(near, 0, 4) === "fLaC" || tagFindFrame(near, from + near.length >= total)) {\n        start = from;\n        region = near;\n      }\n    }\n    const second = tagId3Header(region);\n    if (second) {\n      start = Math.min(total, start + second.length);\n      region = await source(start, start + TAG_FRAME_SEARCH);\n    }\n    if (tagAscii(region, 0, 4) === "fLaC") {\n      return tagBehindId3(await tagReadFlac(tagWindow(source, total, region, start), total, start, wantPicture), tag);\n    }\n    const v1 = start + 128 <= total ? tagId3v1(await tagTail(source, total, start, region)) : null;\n    const audio = tagMpegAudio(region, start, total, v1 ? 128 : 0);\n    return {\n      ...audio,\n      format: header || audio.duration > 0 ? "mp3" : "",\n      tagVersion: tag ? tag.tagVersion : v1 ? v1.tagVersion : "",\n      fields: tagMerge(tag?.fields, v1?.fields),\n      picture: tag?.picture || null,\n      hasPicture: Boolean(tag?.hasPicture),\n      replayGain: tag?.replayGain,\n      iTunSMPB: tag?.iTunSMPB\n    };\n  }\n  async function tagTail(source, total, start, region) {\n    if (start + region.length === total) return region.subarray(region.length - 128);\n    return source(total - 128, total);\n  }\n  function tagBehindId3(stream, tag) {\n    if (!tag) return stream;\n    return {\n      ...stream,\n      fields: tagMerge(stream.fields, tag.fields),\n      picture: stream.picture || tag.picture,\n      hasPicture: Boolean(stream.hasPicture || tag.hasPicture),\n      tagVersion: stream.tagVersion || tag.tagVersion,\n      replayGain: Object.values(stream.replayGain || {}).some((v) => v !== null) ? stream.replayGain : tag.replayGain\n    };\n  }\n  function tagMpegFrame(b, i) {\n    if (b[i] !== 255 || (b[i + 1] & 224) !== 224 || i + 4 > b.length) return null;\n    const version = b[i + 1] >> 3 & 3;\n    const layer = 4 - (b[i + 1] >> 1 & 3);\n    const bitrateIndex = b[i + 2] >> 4, rateIndex = b[i + 2] >> 2 & 3;\n    const reserved = version === 1 || layer === 4 || rateIndex === 3;\n    if (reserved || bitrateIndex === 0 || bitrateIndex === 15) return null;\n    const mpeg1 = version === 3;\n    const sampleRate = [44100, 48e3, 32e3][rateIndex] / (mpeg1 ? 1 : version === 2 ? 2 : 4);\n    const bitrate = TAG_BITRATES[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1e3;\n    const samples = layer === 1 ? 384 : layer === 2 || mpeg1 ? 1152 : 576;\n    const padding = b[i + 2] >> 1 & 1;\n    const length = layer === 1 ? (Math.floor(12 * bitrate / sampleRate) + padding) * 4 : Math.floor(samples / 8 * bitrate / sampleRate) + padding;\n    return {\n      mpeg1,\n      layer,\n      bitrate,\n      sampleRate,\n      samples,\n      length,\n      mono: b[i + 3] >> 6 === 3,\n      crc: (b[i + 1] & 1) === 0,\n      stream: (b[i + 1] & 254) << 8 | b[i + 2] & 12\n      // what every frame of one stream shares\n    };\n  }\n  function tagFindFrame(b, endsFile) {\n    for (let i = b.indexOf(255); i >= 0; i = b.indexOf(255, i + 1)) {\n      const frame = tagFollowedFrame(b, i, endsFile);\n      if (frame) return { at: i, frame };\n    }\n    return null;\n  }\n  function tagFollowedFrame(b, i, endsFile) {\n    const frame = tagMpegFrame(b, i);\n    if (!frame) return null;\n    const next = i + frame.length, follower = tagMpegFrame(b, next);\n    return (follower ? follower.stream === frame.stream : endsFile && tagEndsStream(b, next)) ? frame : null;\n  }\n  function tagStartsStream(b, endsFile) {\n    return Boolean(tagId3Header(b) || tagAscii(b, 0, 4) === "fLaC" || tagFollowedFrame(b, 0, endsFile));\n  }\n  function tagEndsStream(b, at) {\n    return at === b.length || at === b.length - 128 && tagAscii(b, at, 3) === "TAG";\n  }\n  function tagXing(b, at, frame) {\n    const side = frame.mpeg1 ? frame.mono ? 17 : 32 : frame.mono ? 9 : 17;\n    const x = at + 4 + side + (frame.crc ? 2 : 0);\n    const id = tagAscii(b, x, 4);\n    if (id !== "Xing" && id !== "Info") return null;\n    const flags = tagU32be(b, x + 4);\n    const frames = flags & 1 ? tagU32be(b, x + 8) : 0;\n    const lame = x + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);\n    const known = /^(LAME|Lavc|Lavf|L3\\.9)/.test(tagAscii(b, lame, 4)) && lame + 24 <= b.length;\n    return {\n      frames,\n      encoderDelay: known ? b[lame + 21] << 4 | b[lame + 22] >> 4 : 0,\n      encoderPadding: known ? (b[lame + 22] & 15) << 8 | b[lame + 23] : 0\n    };\n  }\n  function tagVbri(b, at) {\n    return tagAscii(b, at + 36, 4) === "VBRI" ? { frames: tagU32be(b, at + 50) } : null;\n  }\n  function tagMpegAudio(region, regionStart, total, trailer) {\n    const hit = tagFindFrame(region, regionStart + region.length >= total);\n    if (!hit) return { duration: 0 };\n    const { at, frame } = hit;\n    const xing = tagXing(region, at, frame);\n    const frames = xing?.frames || tagVbri(region, at)?.frames || 0;\n    const bytes = Math.max(0, total - regionStart - at - trailer);\n    return {\n      duration: frames ? frames * frame.samples / frame.sampleRate : bytes * 8 / frame.bitrate,\n      encoderDelay: xing?.encoderDelay || 0,\n      encoderPadding: xing?.encoderPadding || 0\n    };\n  }\n  async function tagReadFlac(fetch, total, start, wantPicture = true) {\n    const found = { format: "flac", duration: 0, fields: {}, picture: null, tagVersion: "" };\n    const pictures = [];\n    for (let at = start + 4, blocks = 0; at + 4 <= total && blocks < 1024; blocks++) {\n      const head = await fetch(at, at + 4);\n      if (head.length < 4) break;\n      const type = head[0] & 127, length = tagU24be(head, 1), body = at + 4;\n      if (type === 0) {\n        found.duration = tagStreamInfo(await fetch(body, body + Math.min(length, 34)));\n      } else if (type === 4 && !found.tagVersion) {\n        const texts = await tagVorbisComments(fetch, body, Math.min(total, body + length));\n        found.fields = tagFieldsFromTexts(texts);\n        found.replayGain = tagReplayGain(texts);\n        found.tagVersion = "vorbis";\n      } else if (type === 6 && length <= TAG_PICTURE_MAX && body + length <= total) {\n        pictures.push({ at: body, length, type: tagU32be(await fetch(body, body + 4), 0) });\n      }\n      if (head[0] & 128 || type === 127) break;\n      at = body + length;\n    }\n    const chosen = tagChoosePicture(pictures);\n    found.hasPicture = Boolean(chosen);\n    const picture = chosen && wantPicture && tagFlacPicture(await fetch(chosen.at, chosen.at + chosen.length));\n    found.picture = picture && { mime: picture.mime, data: picture.data.slice() };\n    return found;\n  }\n  function tagStreamInfo(b) {\n    if (b.length < 18) return 0;\n    const rate = b[10] << 12 | b[11] << 4 | b[12] >> 4;\n    const samples = (b[13] & 15) * 2 ** 32 + tagU32be(b, 14);\n    return rate ? samples / rate : 0;\n  }\n  async function tagVorbisComments(fetch, at, end) {\n    const texts = {};\n    let p = at + 4 + tagU32le(await fetch(at, at + 4), 0);\n    if (p + 4 > end) return texts;\n    const count = tagU32le(await fetch(p, p + 4), 0);\n    p += 4;\n    for (let k = 0, budget = TAG_COMMENT_MAX; k < count && p + 4 <= end && budget >= 4; k++) {\n      const length = tagU32le(await fetch(p, p + 4), 0);\n      p += 4;\n      budget -= 4;\n      if (length > end - p) break;\n      if (length <= Math.min(TAG_TEXT_MAX, budget)) {\n        budget -= length;\n        const entry = TAG_UTF8.decode(await fetch(p, p + length));\n        const eq = entry.indexOf("=");\n        const field = eq > 0 && TAG_VORBIS_FIELDS[entry.slice(0, eq).toUpperCase()];\n        if (field && eq + 1 < entry.length) (texts[field] ||= []).push(entry.slice(eq + 1));\n      }\n      p += length;\n    }\n    return texts;\n  }\n  function tagFlacPicture(b) {\n    const mimeLength = tagU32be(b, 4);\n    if (mimeLength > 100) return null;\n    const mime = tagImageMime(tagAscii(b, 8, mimeLength));\n    const lengthAt = 8 + mimeLength + 4 + tagU32be(b, 8 + mimeLength) + 16;\n    const length = tagU32be(b, lengthAt);\n    const data = b.subarray(lengthAt + 4, lengthAt + 4 + length);\n    if (lengthAt + 4 > b.length || !length || data.length < length) return null;\n    return { type: tagU32be(b, 0), mime: mime || tagSniffImage(data), data };\n  }\n  async function tagReadOgg(source, total, head) {\n    const first = head.length < Math.min(total, TAG_FRAME_SEARCH) ? await source(0, TAG_FRAME_SEARCH) : head;\n    const fetch = first.length >= total ? tagMemory(first) : tagFirstThen(first, tagWindow(source, Math.min(total, TAG_OGG_HEADERS_MAX)));\n    const { serial, packets } = await tagOggPackets((at) => tagOggPageAt(fetch, at), 2);\n    const codec = tagOggCodec(await tagOggPacket(fetch, packets[0] || [])(0, 64));\n    const found = { format: "ogg", duration: 0, fields: {}, tagVersion: "" };\n    if (!codec) return found;\n    const comments = packets[1] || [];\n    const read = tagOggPacket(fetch, comments);\n    const magic = await read(0, codec.comments.length);\n    if (tagAscii(magic, 0, magic.length) === codec.comments) {\n      const length = comments.reduce((sum, piece) => sum + piece.length, 0);\n      const texts = await tagVorbisComments(read, codec.comments.length, length);\n      found.fields = tagFieldsFromTexts(texts);\n      found.replayGain = tagReplayGain(texts);\n      found.tagVersion = "vorbis";\n    }\n    const tail = first.length === total ? first : await source(total - TAG_OGG_TAIL, total);\n    const granule = tagOggLastGranule(tail, serial);\n    found.duration = codec.rate && granule > codec.preSkip ? (granule - codec.preSkip) / codec.rate : 0;\n    return found;\n  }\n  function tagOggPage(b, at) {\n    if (tagAscii(b, at, 4) !== "OggS" || b[at + 4] !== 0 || at + 27 > b.length) return null;\n    const bodyAt = at + 27 + b[at + 26];\n    const lacing = b.subarray(at + 27, bodyAt);\n    return {\n      granule: tagU32le(b, at + 6) + tagU32le(b, at + 10) * 2 ** 32,\n      unknown: tagU32le(b, at + 6) === 4294967295 && tagU32le(b, at + 10) === 4294967295,\n      serial: tagU32le(b, at + 14),\n      lacing,\n      bodyAt,\n      end: bodyAt + lacing.reduce((sum, value) => sum + value, 0)\n    };\n  }\n  function tagFirstThen(first, fetch) {\n    return async (start, end) => end <= first.length ? first.subarray(start, end) : fetch(start, end);\n  }\n  async function tagOggPageAt(fetch, at) {\n    const page = tagOggPage(await fetch(at, at + 27 + 255), 0);\n    return page && { ...page, bodyAt: at + page.bodyAt, end: at + page.end };\n  }\n  async function tagOggPackets(pageAt, wanted) {\n    const packets = [];\n    let pieces = [], serial = null;\n    for (let at = 0, pages = 0; packets.length < wanted && pages < TAG_OGG_PAGES; pages++) {\n      const page = await pageAt(at);\n      if (!page) break;\n      at = page.end;\n      serial ??= page.serial;\n      if (page.serial !== serial) continue;\n      let p = page.bodyAt;\n      for (const value of page.lacing) {\n        const last = pieces[pieces.length - 1];\n        if (last && last.at + last.length === p) last.length += value;\n        else pieces.push({ at: p, length: value });\n        p += value;\n        if (value < 255) {\n          packets.push(pieces);\n          pieces = [];\n          if (packets.length === wanted) break;\n        }\n      }\n    }\n    if (pieces.length && packets.length < wanted) packets.push(pieces);\n    return { serial, packets };\n  }\n  function tagOggPacket(fetch, pieces) {\n    return async (start, end) => {\n      const parts = [];\n      for (let i = 0, from = 0; i < pieces.length && from < end; from += pieces[i++].length) {\n        const { at, length } = pieces[i];\n        if (from + length > start) {\n          parts.push(await fetch(at + Math.max(0, start - from), at + Math.min(length, end - from)));\n        }\n      }\n      return parts.length === 1 ? parts[0] : tagConcat(parts);\n    };\n  }\n  function tagOggCodec(id) {\n    if (tagAscii(id, 0, 7) === "vorbis") {\n      return { rate: tagU32le(id, 12), preSkip: 0, comments: "vorbis" };\n    }\n    if (tagAscii(id, 0, 8) === "OpusHead") {\n      return { rate: 48e3, preSkip: tagU16le(id, 10), comments: "OpusTags" };\n    }\n    return null;\n  }\n  function tagOggLastGranule(b, serial) {\n    for (let i = b.lastIndexOf(79); i >= 0; i = i > 0 ? b.lastIndexOf(79, i - 1) : -1) {\n      const page = tagOggPage(b, i);\n      if (page && page.serial === serial && !page.unknown) return page.granule;\n    }\n    return 0;\n  }\n\n  // page/tags-worker.mjs\n  onmessage = async (e) => {\n    const { id, file, path } = e.data;\n    try {\n      const read = (start, end) => file.slice(start, end).arrayBuffer().then((b) => new Uint8Array(b));\n      postMessage({ id, fields: await tagReadTrack(read, file.size, path, { picture: false }) });\n    } catch (err) {\n      postMessage({ id, error: String(err && err.name || err) });\n    }\n  };\n})();\n';
+  var SPECTRUM_WORKER = '(() => {\n  // page/spectrum.mjs\n  function spectrumPlan(size) {\n    if (size < 4 || (size & size - 1) !== 0) throw new RangeError("spectrum size must be a power of two ≥ 4");\n    const half = size / 2;\n    const blackman = new Float32Array(size);\n    for (let n = 0; n < size; n++) {\n      blackman[n] = 0.42 - 0.5 * Math.cos(2 * Math.PI * n / size) + 0.08 * Math.cos(4 * Math.PI * n / size);\n    }\n    const swaps = [];\n    const bits = Math.log2(half);\n    for (let n = 0; n < half; n++) {\n      let r = 0;\n      for (let b = 0; b < bits; b++) r |= (n >> b & 1) << bits - 1 - b;\n      if (r > n) swaps.push(n, r);\n    }\n    const cos = new Float32Array(half);\n    const sin = new Float32Array(half);\n    for (let span = 1; span < half; span <<= 1) {\n      for (let j = 0; j < span; j++) {\n        cos[span + j] = Math.cos(Math.PI * j / span);\n        sin[span + j] = -Math.sin(Math.PI * j / span);\n      }\n    }\n    const splitCos = new Float32Array(half);\n    const splitSin = new Float32Array(half);\n    for (let k = 0; k < half; k++) {\n      splitCos[k] = Math.cos(2 * Math.PI * k / size);\n      splitSin[k] = -Math.sin(2 * Math.PI * k / size);\n    }\n    return {\n      size,\n      half,\n      blackman,\n      swaps: Uint32Array.from(swaps),\n      cos,\n      sin,\n      splitCos,\n      splitSin,\n      re: new Float32Array(half),\n      im: new Float32Array(half)\n    };\n  }\n  function spectrumPower(plan2, samples, power2) {\n    const { size, half, blackman, swaps, cos, sin, splitCos, splitSin, re, im } = plan2;\n    for (let n = 0; n < half; n++) {\n      re[n] = samples[2 * n] * blackman[2 * n];\n      im[n] = samples[2 * n + 1] * blackman[2 * n + 1];\n    }\n    for (let s = 0; s < swaps.length; s += 2) {\n      const a = swaps[s], b = swaps[s + 1];\n      let t = re[a];\n      re[a] = re[b];\n      re[b] = t;\n      t = im[a];\n      im[a] = im[b];\n      im[b] = t;\n    }\n    for (let a = 0; a + 3 < half; a += 4) {\n      const r0 = re[a] + re[a + 1], i0 = im[a] + im[a + 1];\n      const r1 = re[a] - re[a + 1], i1 = im[a] - im[a + 1];\n      const r2 = re[a + 2] + re[a + 3], i2 = im[a + 2] + im[a + 3];\n      const r3 = re[a + 2] - re[a + 3], i3 = im[a + 2] - im[a + 3];\n      re[a] = r0 + r2;\n      im[a] = i0 + i2;\n      re[a + 2] = r0 - r2;\n      im[a + 2] = i0 - i2;\n      re[a + 1] = r1 + i3;\n      im[a + 1] = i1 - r3;\n      re[a + 3] = r1 - i3;\n      im[a + 3] = i1 + r3;\n    }\n    if (half === 2) {\n      const r = re[0], i = im[0];\n      re[0] = r + re[1];\n      im[0] = i + im[1];\n      re[1] = r - re[1];\n      im[1] = i - im[1];\n    }\n    let span = 4;\n    for (; 2 * span < half; span <<= 2) {\n      for (let start = 0; start < half; start += 4 * span) {\n        for (let j = 0; j < span; j++) {\n          const w1r = cos[span + j], w1i = sin[span + j];\n          const w2r = cos[2 * span + j], w2i = sin[2 * span + j];\n          const a0 = start + j, a1 = a0 + span, a2 = a1 + span, a3 = a2 + span;\n          const t1r = re[a1] * w1r - im[a1] * w1i, t1i = re[a1] * w1i + im[a1] * w1r;\n          const t3r = re[a3] * w1r - im[a3] * w1i, t3i = re[a3] * w1i + im[a3] * w1r;\n          const y0r = re[a0] + t1r, y0i = im[a0] + t1i, y1r = re[a0] - t1r, y1i = im[a0] - t1i;\n          const y2r = re[a2] + t3r, y2i = im[a2] + t3i, y3r = re[a2] - t3r, y3i = im[a2] - t3i;\n          const u2r = y2r * w2r - y2i * w2i, u2i = y2r * w2i + y2i * w2r;\n          const u3r = y3r * w2i + y3i * w2r, u3i = y3i * w2i - y3r * w2r;\n          re[a0] = y0r + u2r;\n          im[a0] = y0i + u2i;\n          re[a2] = y0r - u2r;\n          im[a2] = y0i - u2i;\n          re[a1] = y1r + u3r;\n          im[a1] = y1i + u3i;\n          re[a3] = y1r - u3r;\n          im[a3] = y1i - u3i;\n        }\n      }\n    }\n    if (span < half) {\n      for (let j = 0; j < span; j++) {\n        const wr = cos[span + j], wi = sin[span + j];\n        const b = j + span;\n        const xr = re[b] * wr - im[b] * wi, xi = re[b] * wi + im[b] * wr;\n        re[b] = re[j] - xr;\n        im[b] = im[j] - xi;\n        re[j] += xr;\n        im[j] += xi;\n      }\n    }\n    const scale = 1 / (size * size);\n    for (let k = 0; k < half; k++) {\n      const m = k ? half - k : 0;\n      const er = (re[k] + re[m]) / 2, ei = (im[k] - im[m]) / 2;\n      const or = (im[k] + im[m]) / 2, oi = (re[m] - re[k]) / 2;\n      const xr = er + or * splitCos[k] - oi * splitSin[k];\n      const xi = ei + or * splitSin[k] + oi * splitCos[k];\n      power2[k] = (xr * xr + xi * xi) * scale;\n    }\n    return power2;\n  }\n  function spectrumBands(power2, edges2, out) {\n    for (let i = 0; i < out.length; i++) {\n      let sum = 0;\n      for (let k = edges2[2 * i]; k <= edges2[2 * i + 1]; k++) sum += power2[k];\n      out[i] = sum;\n    }\n    return out;\n  }\n\n  // page/spectrum-worker.mjs\n  var plan = null;\n  var power = null;\n  var edges = null;\n  onmessage = (e) => {\n    if (e.data.edges) {\n      plan = spectrumPlan(e.data.size);\n      power = new Float32Array(e.data.size / 2);\n      edges = e.data.edges;\n      return;\n    }\n    const { wave, bands } = e.data;\n    spectrumBands(spectrumPower(plan, wave, power), edges, bands);\n    postMessage({ wave, bands }, [wave.buffer, bands.buffer]);\n  };\n})();\n';
+
+  // page/spectrum.mjs
+  function spectrumPlan(size) {
+    if (size < 4 || (size & size - 1) !== 0) throw new RangeError("spectrum size must be a power of two ≥ 4");
+    const half = size / 2;
+    const blackman = new Float32Array(size);
+    for (let n = 0; n < size; n++) {
+      blackman[n] = 0.42 - 0.5 * Math.cos(2 * Math.PI * n / size) + 0.08 * Math.cos(4 * Math.PI * n / size);
+    }
+    const swaps = [];
+    const bits = Math.log2(half);
+    for (let n = 0; n < half; n++) {
+      let r = 0;
+      for (let b = 0; b < bits; b++) r |= (n >> b & 1) << bits - 1 - b;
+      if (r > n) swaps.push(n, r);
+    }
+    const cos = new Float32Array(half);
+    const sin = new Float32Array(half);
+    for (let span = 1; span < half; span <<= 1) {
+      for (let j = 0; j < span; j++) {
+        cos[span + j] = Math.cos(Math.PI * j / span);
+        sin[span + j] = -Math.sin(Math.PI * j / span);
+      }
+    }
+    const splitCos = new Float32Array(half);
+    const splitSin = new Float32Array(half);
+    for (let k = 0; k < half; k++) {
+      splitCos[k] = Math.cos(2 * Math.PI * k / size);
+      splitSin[k] = -Math.sin(2 * Math.PI * k / size);
+    }
+    return {
+      size,
+      half,
+      blackman,
+      swaps: Uint32Array.from(swaps),
+      cos,
+      sin,
+      splitCos,
+      splitSin,
+      re: new Float32Array(half),
+      im: new Float32Array(half)
+    };
+  }
+  function spectrumPower(plan, samples, power) {
+    const { size, half, blackman, swaps, cos, sin, splitCos, splitSin, re, im } = plan;
+    for (let n = 0; n < half; n++) {
+      re[n] = samples[2 * n] * blackman[2 * n];
+      im[n] = samples[2 * n + 1] * blackman[2 * n + 1];
+    }
+    for (let s = 0; s < swaps.length; s += 2) {
+      const a = swaps[s], b = swaps[s + 1];
+      let t2 = re[a];
+      re[a] = re[b];
+      re[b] = t2;
+      t2 = im[a];
+      im[a] = im[b];
+      im[b] = t2;
+    }
+    for (let a = 0; a + 3 < half; a += 4) {
+      const r0 = re[a] + re[a + 1], i0 = im[a] + im[a + 1];
+      const r1 = re[a] - re[a + 1], i1 = im[a] - im[a + 1];
+      const r2 = re[a + 2] + re[a + 3], i2 = im[a + 2] + im[a + 3];
+      const r3 = re[a + 2] - re[a + 3], i3 = im[a + 2] - im[a + 3];
+      re[a] = r0 + r2;
+      im[a] = i0 + i2;
+      re[a + 2] = r0 - r2;
+      im[a + 2] = i0 - i2;
+      re[a + 1] = r1 + i3;
+      im[a + 1] = i1 - r3;
+      re[a + 3] = r1 - i3;
+      im[a + 3] = i1 + r3;
+    }
+    if (half === 2) {
+      const r = re[0], i = im[0];
+      re[0] = r + re[1];
+      im[0] = i + im[1];
+      re[1] = r - re[1];
+      im[1] = i - im[1];
+    }
+    let span = 4;
+    for (; 2 * span < half; span <<= 2) {
+      for (let start = 0; start < half; start += 4 * span) {
+        for (let j = 0; j < span; j++) {
+          const w1r = cos[span + j], w1i = sin[span + j];
+          const w2r = cos[2 * span + j], w2i = sin[2 * span + j];
+          const a0 = start + j, a1 = a0 + span, a2 = a1 + span, a3 = a2 + span;
+          const t1r = re[a1] * w1r - im[a1] * w1i, t1i = re[a1] * w1i + im[a1] * w1r;
+          const t3r = re[a3] * w1r - im[a3] * w1i, t3i = re[a3] * w1i + im[a3] * w1r;
+          const y0r = re[a0] + t1r, y0i = im[a0] + t1i, y1r = re[a0] - t1r, y1i = im[a0] - t1i;
+          const y2r = re[a2] + t3r, y2i = im[a2] + t3i, y3r = re[a2] - t3r, y3i = im[a2] - t3i;
+          const u2r = y2r * w2r - y2i * w2i, u2i = y2r * w2i + y2i * w2r;
+          const u3r = y3r * w2i + y3i * w2r, u3i = y3i * w2i - y3r * w2r;
+          re[a0] = y0r + u2r;
+          im[a0] = y0i + u2i;
+          re[a2] = y0r - u2r;
+          im[a2] = y0i - u2i;
+          re[a1] = y1r + u3r;
+          im[a1] = y1i + u3i;
+          re[a3] = y1r - u3r;
+          im[a3] = y1i - u3i;
+        }
+      }
+    }
+    if (span < half) {
+      for (let j = 0; j < span; j++) {
+        const wr = cos[span + j], wi = sin[span + j];
+        const b = j + span;
+        const xr = re[b] * wr - im[b] * wi, xi = re[b] * wi + im[b] * wr;
+        re[b] = re[j] - xr;
+        im[b] = im[j] - xi;
+        re[j] += xr;
+        im[j] += xi;
+      }
+    }
+    const scale = 1 / (size * size);
+    for (let k = 0; k < half; k++) {
+      const m = k ? half - k : 0;
+      const er = (re[k] + re[m]) / 2, ei = (im[k] - im[m]) / 2;
+      const or = (im[k] + im[m]) / 2, oi = (re[m] - re[k]) / 2;
+      const xr = er + or * splitCos[k] - oi * splitSin[k];
+      const xi = ei + or * splitSin[k] + oi * splitCos[k];
+      power[k] = (xr * xr + xi * xi) * scale;
+    }
+    return power;
+  }
+  function spectrumBandEdges(rate, size, count, low, high) {
+    const hz = rate / size;
+    const edges = new Uint16Array(2 * count);
+    for (let i = 0; i < count; i++) {
+      const lo = low * (high / low) ** (i / count);
+      const hi = low * (high / low) ** ((i + 1) / count);
+      let first = Math.ceil(lo / hz), last = Math.floor(hi / hz);
+      if (last < first) first = last = Math.round(Math.sqrt(lo * hi) / hz);
+      edges[2 * i] = Math.min(first, size / 2 - 1);
+      edges[2 * i + 1] = Math.min(last, size / 2 - 1);
+    }
+    return edges;
+  }
+  function spectrumBands(power, edges, out) {
+    for (let i = 0; i < out.length; i++) {
+      let sum = 0;
+      for (let k = edges[2 * i]; k <= edges[2 * i + 1]; k++) sum += power[k];
+      out[i] = sum;
+    }
+    return out;
+  }
+
+  // page/visualiser.mjs
+  var VIZ_MODES = ["bars", "bands", "scope"];
+  var VIZ_KEY = "corvelle-viz";
+  var VIZ_BANDS = 64;
+  var VIZ_LOW = 30;
+  var VIZ_HIGH = 16e3;
+  var VIZ_FFT = 8192;
+  var VIZ_FLOOR_DB = -95;
+  var VIZ_TOP_DB = -10;
+  var VIZ_SMOOTHING = 0.6;
+  var VIZ_CAP_HOLD_MS = 700;
+  var VIZ_CAP_FALL = 0.9;
+  var VIZ_SCOPE_SPAN = 2048;
+  var VIZ_CLICK_MS = 250;
+  var viz = {
+    mode: "bars",
+    big: null,
+    // the second analyser, made once sound plays
+    edges: null,
+    // per band its first and last bin, for the rate in use
+    amps: new Float32Array(VIZ_BANDS),
+    // each band's amplitude, smoothed from one reading to the next
+    worker: void 0,
+    // where the transform runs: a worker, or null for this thread
+    pending: false,
+    // a wave is with the worker
+    sendWave: null,
+    // the wave and the band energies lent to the worker and back
+    sendBands: null,
+    plan: null,
+    // this thread's transform, where no worker runs
+    power: null,
+    wave: null,
+    // the scope's samples
+    caps: new Float32Array(VIZ_BANDS),
+    capAt: new Float64Array(VIZ_BANDS),
+    // when each cap was last pushed up
+    lastFrame: 0,
+    colours: "",
+    // the theme colours the caps and the wave were read for
+    capColour: "",
+    lineColour: "",
+    clickTimer: null,
+    normalSize: null
+    // the canvas's own width and height, while in full screen
+  };
+  function vizLoad() {
+    let saved = null;
+    try {
+      saved = localStorage.getItem(VIZ_KEY);
+    } catch (err) {
+    }
+    viz.mode = VIZ_MODES.includes(saved) ? saved : "bars";
+  }
+  function vizSetMode(mode) {
+    viz.mode = mode;
+    $("#vizMode").textContent = mode;
+    try {
+      localStorage.setItem(VIZ_KEY, mode);
+    } catch (err) {
+    }
+  }
+  function vizNextMode() {
+    vizSetMode(VIZ_MODES[(VIZ_MODES.indexOf(viz.mode) + 1) % VIZ_MODES.length]);
+  }
+  function vizAnalyser() {
+    const { ctx } = core;
+    if (viz.big || !ctx || !core.analyser) return viz.big;
+    viz.big = ctx.createAnalyser();
+    viz.big.fftSize = VIZ_FFT;
+    core.tap(viz.big);
+    viz.edges = spectrumBandEdges(ctx.sampleRate, VIZ_FFT, VIZ_BANDS, VIZ_LOW, VIZ_HIGH);
+    viz.sendWave = new Float32Array(VIZ_FFT);
+    viz.sendBands = new Float32Array(VIZ_BANDS);
+    viz.wave = new Float32Array(VIZ_FFT);
+    return viz.big;
+  }
+  function vizWorker() {
+    if (viz.worker !== void 0) return viz.worker;
+    viz.worker = null;
+    try {
+      const worker = pageWorker(SPECTRUM_WORKER);
+      worker.onmessage = (e) => {
+        viz.sendWave = e.data.wave;
+        viz.sendBands = e.data.bands;
+        viz.pending = false;
+        if (core.playing) vizTakeBands(viz.sendBands);
+      };
+      worker.onerror = () => {
+        worker.terminate();
+        viz.worker = null;
+        viz.pending = false;
+        viz.sendWave = new Float32Array(VIZ_FFT);
+        viz.sendBands = new Float32Array(VIZ_BANDS);
+      };
+      worker.postMessage({ size: VIZ_FFT, edges: viz.edges });
+      viz.worker = worker;
+    } catch (err) {
+      viz.worker = null;
+    }
+    return viz.worker;
+  }
+  function vizAnalyse() {
+    if (viz.pending) return;
+    viz.big.getFloatTimeDomainData(viz.sendWave);
+    const worker = vizWorker();
+    if (worker) {
+      viz.pending = true;
+      worker.postMessage({ wave: viz.sendWave, bands: viz.sendBands }, [viz.sendWave.buffer, viz.sendBands.buffer]);
+      return;
+    }
+    viz.plan ??= spectrumPlan(VIZ_FFT);
+    viz.power ??= new Float32Array(VIZ_FFT / 2);
+    vizTakeBands(spectrumBands(spectrumPower(viz.plan, viz.sendWave, viz.power), viz.edges, viz.sendBands));
+  }
+  function vizTakeBands(bands) {
+    for (let i = 0; i < VIZ_BANDS; i++) {
+      viz.amps[i] = VIZ_SMOOTHING * viz.amps[i] + (1 - VIZ_SMOOTHING) * Math.sqrt(bands[i]);
+    }
+  }
+  function vizGradient(g, H) {
+    const gradient = barGradient(g, H);
+    if (viz.colours !== barPaint.colours) {
+      const style = getComputedStyle(document.body);
+      viz.capColour = themeColour(style, "--acc");
+      viz.lineColour = themeColour(style, "--a");
+      viz.colours = barPaint.colours;
+    }
+    return gradient;
+  }
+  function vizDraw(g, W, H) {
+    if (viz.mode === "bars") return false;
+    const now = performance.now();
+    const live = Boolean(core.analyser) && core.playing && vizAnalyser();
+    if (viz.mode === "bands") vizDrawBands(g, W, H, live, now);
+    else vizDrawScope(g, W, H, live);
+    viz.lastFrame = now;
+    return true;
+  }
+  function vizDrawBands(g, W, H, live, now) {
+    if (live) vizAnalyse();
+    else viz.amps.fill(0);
+    const slot = W / VIZ_BANDS;
+    const fall = viz.lastFrame ? VIZ_CAP_FALL * (now - viz.lastFrame) / 1e3 : 0;
+    g.fillStyle = vizGradient(g, H);
+    for (let i = 0; i < VIZ_BANDS; i++) {
+      const db = 20 * Math.log10(viz.amps[i] || 1e-12);
+      const level = Math.min(1, Math.max(0, (db - VIZ_FLOOR_DB) / (VIZ_TOP_DB - VIZ_FLOOR_DB)));
+      if (level >= viz.caps[i]) {
+        viz.caps[i] = level;
+        viz.capAt[i] = now;
+      } else if (now - viz.capAt[i] > VIZ_CAP_HOLD_MS) viz.caps[i] = Math.max(level, viz.caps[i] - fall);
+      const h = Math.round(level * H);
+      g.fillRect(i * slot + 1, H - h, slot - 2, h);
+    }
+    g.fillStyle = viz.capColour;
+    const capHeight = Math.max(2, Math.round(H / 80));
+    for (let i = 0; i < VIZ_BANDS; i++) {
+      if (viz.caps[i] <= 0) continue;
+      const y = Math.max(0, H - Math.round(viz.caps[i] * H) - capHeight - 2);
+      g.fillRect(i * slot + 1, y, slot - 2, capHeight);
+    }
+  }
+  function vizDrawScope(g, W, H, live) {
+    vizGradient(g, H);
+    let start = 0;
+    if (live) {
+      viz.big.getFloatTimeDomainData(viz.wave);
+      for (let i = 1; i < viz.wave.length - VIZ_SCOPE_SPAN; i++) {
+        if (viz.wave[i - 1] < 0 && viz.wave[i] >= 0) {
+          start = i;
+          break;
+        }
+      }
+    }
+    g.strokeStyle = viz.lineColour;
+    g.lineWidth = Math.max(2, Math.round(H / 80));
+    g.beginPath();
+    for (let x = 0; x < W; x++) {
+      const v = live ? viz.wave[start + Math.floor(x * VIZ_SCOPE_SPAN / W)] : 0;
+      const y = H / 2 - v * (H / 2 - 2);
+      if (x) g.lineTo(x, y);
+      else g.moveTo(x, y);
+    }
+    g.stroke();
+  }
+  function vizToggleFull() {
+    const canvas = $("#viz");
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {
+    });
+    else if (canvas.requestFullscreen) canvas.requestFullscreen().catch(() => {
+    });
+  }
+  function vizFullChanged() {
+    const canvas = $("#viz");
+    if (document.fullscreenElement === canvas) {
+      viz.normalSize = [canvas.width, canvas.height];
+      canvas.width = Math.round(screen.width * devicePixelRatio);
+      canvas.height = Math.round(screen.height * devicePixelRatio);
+    } else if (viz.normalSize) {
+      [canvas.width, canvas.height] = viz.normalSize;
+      viz.normalSize = null;
+    }
+  }
+  function vizClick() {
+    clearTimeout(viz.clickTimer);
+    viz.clickTimer = setTimeout(vizNextMode, VIZ_CLICK_MS);
+  }
+  function vizDoubleClick() {
+    clearTimeout(viz.clickTimer);
+    vizToggleFull();
+  }
+  function vizBuild() {
+    const label = document.createElement("span");
+    label.id = "vizMode";
+    label.className = "viz-mode";
+    label.title = "Click the spectrum or press V for the next mode; double-click or F for full screen";
+    $("#viz").after(label);
+    vizLoad();
+    vizSetMode(viz.mode);
+    const canvas = $("#viz");
+    canvas.addEventListener("click", vizClick);
+    canvas.addEventListener("dblclick", vizDoubleClick);
+    document.addEventListener("fullscreenchange", vizFullChanged);
+  }
+
+  // page/bars.mjs
+  var t = 0;
+  var barLevels = new Uint8Array(64);
+  function draw() {
+    requestAnimationFrame(draw);
+    t += 0.03;
+    const canvas = $("#viz");
+    const g = canvas.getContext("2d");
+    const W = canvas.width, H = canvas.height, slot = W / 64;
+    g.clearRect(0, 0, W, H);
+    if (vizDraw(g, W, H)) return;
+    const analyser = core.analyser;
+    const live = Boolean(analyser) && core.playing;
+    const data = barLevels;
+    if (live) analyser.getByteFrequencyData(data);
+    g.fillStyle = barGradient(g, H);
+    for (let i = 0; i < 64; i++) {
+      const v = live ? data[i] / 255 : 0.25 + 0.65 * Math.abs(Math.sin(2 * t + 0.35 * i)) * Math.abs(Math.sin(0.7 * t + 0.11 * i));
+      const h = v * H;
+      g.fillRect(i * slot + 1, H - h, slot - 2, h);
+    }
+  }
+
+  // page/demo.mjs
+  var DEMO_FILE = "corvelle-heart-novatone-all-stars.mp3";
+  function startDemo() {
+    playTrack($$(".playlist li")[0]);
+    audio.loop = true;
+    const line = document.createElement("div");
+    line.id = "mp3prog";
+    line.setAttribute("style", "font:600 15px system-ui;margin:6px 0;color:var(--ok,#3fb950)");
+    $("#track").after(line);
+    setInterval(() => {
+      line.textContent = "▶ PLAYING " + DEMO_FILE + " · " + clock(core.time()) + " / " + clock(core.duration());
+    }, 250);
+  }
+  function demoStart() {
+    if (q.has("demo")) setTimeout(startDemo, 400);
+  }
+
+  // page/levels.mjs
+  var SOUND_STORAGE_KEY = "corvelle-sound";
+  var SOUND_VOLUME_STEP = 5;
+  var SOUND_PREAMP_RANGE = 12;
+  var SOUND_PRESETS = Object.freeze({
+    flat: { name: "Flat", bands: [0, 0, 0, 0, 0] },
+    bass: { name: "Bass boost", bands: [6, 4, 0, 0, 0] },
+    treble: { name: "Treble boost", bands: [0, 0, 0, 3, 6] },
+    vocal: { name: "Vocal", bands: [-2, -1, 3, 2, 0] },
+    rock: { name: "Rock", bands: [4, 1, -2, 2, 4] },
+    pop: { name: "Pop", bands: [-1, 2, 3, 1, -1] },
+    jazz: { name: "Jazz", bands: [3, 1, -1, 1, 3] },
+    classical: { name: "Classical", bands: [2, 0, 0, 1, 2] },
+    loudness: { name: "Loudness", bands: [6, 2, 0, 2, 5] },
+    spoken: { name: "Spoken word", bands: [-6, -2, 3, 3, -2] }
+  });
+  var SOUND_DEFAULTS = Object.freeze({ volume: 100, muted: false, preset: "flat", bands: [0, 0, 0, 0, 0], preamp: 0 });
+  var clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
+  function soundVolumeGain(volume, muted) {
+    if (muted) return 0;
+    const f = clamp(Number(volume) || 0, 0, 100) / 100;
+    return f * f;
+  }
+  function soundPreamp(preampDb, bands) {
+    const set = clamp(Number(preampDb) || 0, -SOUND_PREAMP_RANGE, SOUND_PREAMP_RANGE);
+    const boost = Math.max(0, ...bands.map((b) => Number(b) || 0));
+    return { db: set - boost, guard: boost };
+  }
+  var soundDbToGain = (db) => 10 ** (db / 20);
+  function soundReplayGain(replayGain, albumOrder) {
+    if (!replayGain) return 1;
+    const album = albumOrder && replayGain.albumGain !== null;
+    let db = album ? replayGain.albumGain : replayGain.trackGain;
+    if (db === null || !Number.isFinite(db)) return 1;
+    const peak = (album ? replayGain.albumPeak : replayGain.trackPeak) ?? replayGain.trackPeak;
+    if (peak > 0) db = Math.min(db, -20 * Math.log10(peak));
+    return soundDbToGain(db);
+  }
+  function soundReadSettings(text) {
+    let saved = {};
+    try {
+      saved = JSON.parse(text) || {};
+    } catch (err) {
+      saved = {};
+    }
+    if (typeof saved !== "object") saved = {};
+    const volume = Number.isFinite(saved.volume) ? clamp(Math.round(saved.volume), 0, 100) : SOUND_DEFAULTS.volume;
+    const preset = saved.preset === "custom" || Object.hasOwn(SOUND_PRESETS, saved.preset) ? saved.preset : SOUND_DEFAULTS.preset;
+    const bands = preset === "custom" && Array.isArray(saved.bands) && saved.bands.length === 5 && saved.bands.every(Number.isFinite) ? saved.bands.map((b) => clamp(Math.round(b), -12, 12)) : preset === "custom" ? SOUND_DEFAULTS.bands.slice() : SOUND_PRESETS[preset].bands.slice();
+    const preamp = Number.isFinite(saved.preamp) ? clamp(saved.preamp, -SOUND_PREAMP_RANGE, SOUND_PREAMP_RANGE) : 0;
+    return { volume, muted: saved.muted === true, preset, bands, preamp };
+  }
+  function soundPresetOf(bands) {
+    const found = Object.entries(SOUND_PRESETS).find(([, p]) => p.bands.every((b, i) => b === Number(bands[i])));
+    return found ? found[0] : "custom";
+  }
+
+  // page/sound.mjs
+  var sound = { ...SOUND_DEFAULTS, bands: SOUND_DEFAULTS.bands.slice() };
+  function soundLoad() {
+    let text = null;
+    try {
+      text = localStorage.getItem(SOUND_STORAGE_KEY);
+    } catch (err) {
+    }
+    Object.assign(sound, soundReadSettings(text));
+  }
+  function soundSave() {
+    const { volume, muted, preset, bands, preamp } = sound;
+    try {
+      localStorage.setItem(SOUND_STORAGE_KEY, JSON.stringify({ volume, muted, preset, bands, preamp }));
+    } catch (err) {
+    }
+  }
+  function soundApply() {
+    const preamp = soundPreamp(sound.preamp, sound.bands);
+    const { volume: volumeNode, preamp: preampNode, eq: eqNodes } = core.stages;
+    if (volumeNode) volumeNode.gain.value = soundVolumeGain(sound.volume, sound.muted);
+    if (preampNode) preampNode.gain.value = soundDbToGain(preamp.db);
+    $$(".eqin").forEach((bar, i) => {
+      bar.value = String(sound.bands[i]);
+      if (eqNodes) eqNodes[i].gain.value = sound.bands[i];
+    });
+    $("#volume").value = String(sound.volume);
+    $("#volumeVal").textContent = sound.volume + "%";
+    const mute = $("#muteBtn");
+    mute.setAttribute("aria-pressed", String(sound.muted));
+    mute.textContent = sound.muted || sound.volume === 0 ? "🔇" : "🔊";
+    $("#eqPreset").value = sound.preset;
+    $("#preamp").value = String(sound.preamp);
+    $("#preampVal").textContent = soundDbText(sound.preamp);
+    const guard = $("#preampGuard");
+    guard.hidden = preamp.guard === 0;
+    guard.textContent = preamp.guard ? `Preamp at ${soundDbText(preamp.db)}: lowered by the ${soundDbText(preamp.guard)} boost, so nothing clips` : "";
+  }
+  var soundDbText = (db) => (db > 0 ? "+" : db < 0 ? "−" : "") + Math.abs(db).toFixed(Number.isInteger(db) ? 0 : 1) + " dB";
+  function soundChange(changes) {
+    Object.assign(sound, changes);
+    soundApply();
+    soundSave();
+  }
+  function soundVolumeStep(by) {
+    soundChange({ volume: Math.min(100, Math.max(0, sound.volume + by)), muted: false });
+  }
+  function soundToggleMute() {
+    soundChange({ muted: !sound.muted });
+  }
+  function soundPickPreset(name) {
+    if (name === "custom") return soundChange({ preset: "custom" });
+    soundChange({ preset: name, bands: SOUND_PRESETS[name].bands.slice() });
+  }
+  function soundDrawbarMoved() {
+    const bands = $$(".eqin").map((bar) => Number(bar.value));
+    soundChange({ bands, preset: soundPresetOf(bands) });
+  }
+  function soundBuildControls() {
+    const volumeRow = document.createElement("div");
+    volumeRow.className = "row sound-volume";
+    volumeRow.innerHTML = '<button class="btn" id="muteBtn" type="button" aria-pressed="false" aria-label="Mute">🔊</button><label>Volume <input type="range" id="volume" min="0" max="100" step="1" value="100"></label> <b id="volumeVal">100%</b>';
+    $("#sec-deck .transport").after(volumeRow);
+    const eqRow = document.createElement("div");
+    eqRow.className = "row sound-eq";
+    const options = Object.entries(SOUND_PRESETS).map(([value, p]) => `<option value="${value}">${p.name}</option>`).join("");
+    eqRow.innerHTML = `<label>Preset <select id="eqPreset">${options}<option value="custom">Custom</option></select></label><label>Preamp <input type="range" id="preamp" min="-${SOUND_PREAMP_RANGE}" max="${SOUND_PREAMP_RANGE}" step="0.5" value="0"></label> <b id="preampVal">0 dB</b><p class="mut" id="preampGuard" role="status" hidden></p>`;
+    $("#sec-eq .drawbars").before(eqRow);
+    $("#muteBtn").addEventListener("click", soundToggleMute);
+    $("#volume").addEventListener("input", (e) => soundChange({ volume: Number(e.target.value), muted: false }));
+    $("#eqPreset").addEventListener("change", (e) => soundPickPreset(e.target.value));
+    $("#preamp").addEventListener("input", (e) => soundChange({ preamp: Number(e.target.value) }));
+    $$(".eqin").forEach((bar) => bar.addEventListener("input", soundDrawbarMoved));
+  }
+  function soundStart() {
+    soundBuildControls();
+    soundLoad();
+    soundApply();
+    core.onGraph(soundApply);
+  }
+
+  // page/seekbar.mjs
+  var seekHold = { dragging: false, from: "" };
+  function seekBarBuild() {
+    const wrap = document.createElement("div");
+    wrap.className = "seek";
+    wrap.innerHTML = '<input type="range" id="seekBar" min="0" max="0" step="1" value="0" aria-label="Seek" disabled><span id="seekTime">00:00 / 00:00</span>';
+    $("#viz").before(wrap);
+    const bar = $("#seekBar");
+    bar.addEventListener("pointerdown", () => {
+      seekHold.dragging = true;
+      seekHold.from = bar.value;
+    });
+    document.addEventListener("pointerup", () => {
+      if (bar.value === seekHold.from) seekHold.dragging = false;
+    });
+    document.addEventListener("pointercancel", () => {
+      seekHold.dragging = false;
+    });
+    bar.addEventListener("input", () => seekBarShow(Number(bar.value)));
+    bar.addEventListener("change", () => {
+      seekHold.dragging = false;
+      core.seek(Number(bar.value));
+    });
+    for (const type of ["timeupdate", "durationchange", "loadedmetadata", "progress", "emptied", "seeked"]) {
+      audio.addEventListener(type, () => seekBarFollow());
+    }
+  }
+  function seekBarFollow() {
+    const bar = $("#seekBar");
+    const duration2 = seekBarDuration();
+    bar.max = String(Math.floor(duration2));
+    bar.disabled = !(duration2 > 0);
+    if (!seekHold.dragging) bar.value = String(Math.floor(core.time()));
+    const arrived2 = core.arrived();
+    bar.style.setProperty("--arrived", duration2 > 0 ? (100 * Math.min(arrived2, duration2) / duration2).toFixed(1) + "%" : "0%");
+    seekBarShow(seekHold.dragging ? Number(bar.value) : core.time());
+  }
+  function seekBarDuration() {
+    const duration2 = core.duration();
+    return Number.isFinite(duration2) ? duration2 : 0;
+  }
+  function seekBarShow(time2) {
+    const duration2 = seekBarDuration();
+    const text = clock(time2) + " / " + clock(duration2);
+    $("#seekTime").textContent = text;
+    $("#seekBar").setAttribute("aria-valuetext", text.replace(" / ", " of "));
+  }
+
+  // page/gapless.mjs
+  var GAPLESS_KEY = "corvelle-gapless";
+  var GAPLESS_CHUNK_FRAMES = 192;
+  var GAPLESS_AHEAD = 20;
+  var GAPLESS_BEHIND = 30;
+  var gapless = {
+    on: false,
+    stream: null,
+    // the MediaSource in use: {ms, sb, url, entries, feeding, …}
+    generation: 0,
+    // bumped whenever a stream starts or stops
+    joinWanted: () => true
+    // whether the track after prev joins it (the crossfade's rule)
+  };
+  var gaplessSupported = () => Boolean(window.MediaSource && MediaSource.isTypeSupported("audio/mpeg"));
+  function gaplessLoad() {
+    try {
+      gapless.on = localStorage.getItem(GAPLESS_KEY) === "on";
+    } catch (err) {
+      gapless.on = false;
+    }
+    if (!gaplessSupported()) gapless.on = false;
+  }
+  function gaplessShow() {
+    const button = $("#gaplessBtn");
+    button.setAttribute("aria-pressed", String(gapless.on));
+    if (!gaplessSupported()) {
+      button.disabled = true;
+      button.title = "Gapless playback needs MP3 in Media Source Extensions, which this browser lacks";
+    }
+  }
+  function gaplessToggle() {
+    gapless.on = !gapless.on;
+    try {
+      localStorage.setItem(GAPLESS_KEY, gapless.on ? "on" : "off");
+    } catch (err) {
+    }
+    gaplessShow();
+    if (!gapless.on && gapless.stream) gaplessCutAfter(gaplessCurrent());
+    else if (gapless.stream) gaplessFeed();
+  }
+  function gaplessBuildControls() {
+    const row = document.createElement("div");
+    row.className = "row sound-joins";
+    row.style.cssText = "justify-content:center;margin:0 0 10px";
+    row.innerHTML = '<button class="btn" id="gaplessBtn" type="button" aria-pressed="false" title="Play the tracks of an album on without a gap">⛓ Gapless</button>';
+    $("#sec-deck .sound-volume").after(row);
+    $("#gaplessBtn").addEventListener("click", gaplessToggle);
+  }
+  function gaplessEntry(owner, source, info, start) {
+    return {
+      owner,
+      source,
+      info,
+      start,
+      end: info.samples ? start + info.samples / info.rate : null,
+      // null until its frames are all counted
+      index: trackFrameIndex(source, info),
+      nextFrame: 0,
+      // the first frame not yet appended
+      appended: false
+    };
+  }
+  var gaplessDuration = (entry) => entry.end === null ? NaN : entry.end - entry.start;
+  function gaplessStart(owner) {
+    if (!gapless.on || !gaplessSupported()) return false;
+    gaplessStop();
+    const generation = ++gapless.generation;
+    const ms = new MediaSource();
+    const url = URL.createObjectURL(ms);
+    const stream = { ms, sb: null, url, entries: [], current: null, feeding: false, again: false, planned: false };
+    gapless.stream = stream;
+    core.setSource(url);
+    stream.onError = () => {
+      if (gapless.stream !== stream) return;
+      const failing = (stream.current || { owner }).owner;
+      gaplessStop();
+      failing.failed();
+    };
+    audio.addEventListener("error", stream.onError);
+    const opened = new Promise((resolve) => ms.addEventListener("sourceopen", resolve, { once: true }));
+    (async () => {
+      let entry = null;
+      try {
+        const source = await owner.source();
+        const info = await trackAnalyse(source, owner.path);
+        if (info) entry = gaplessEntry(owner, source, info, 0);
+      } catch (err) {
+        entry = null;
+      }
+      if (generation !== gapless.generation) return;
+      if (!entry) {
+        gaplessStop();
+        owner.fallback();
+        return;
+      }
+      await opened;
+      if (generation !== gapless.generation) return;
+      stream.sb = ms.addSourceBuffer("audio/mpeg");
+      stream.entries.push(entry);
+      stream.current = entry;
+      gaplessLengthen(stream, entry.end);
+      gaplessFeed();
+      core.announce("ready", { entry: owner });
+    })();
+    return true;
+  }
+  function gaplessStop() {
+    const stream = gapless.stream;
+    if (!stream) return;
+    gapless.stream = null;
+    gapless.generation++;
+    clearTimeout(stream.joinTimer);
+    audio.removeEventListener("error", stream.onError);
+    URL.revokeObjectURL(stream.url);
+  }
+  function gaplessEntryAt(time2) {
+    const entries = gapless.stream ? gapless.stream.entries : [];
+    let found = entries[0] || null;
+    for (const entry of entries) if (entry.start <= time2 + 1e-6) found = entry;
+    return found;
+  }
+  function gaplessCurrent() {
+    return gapless.stream ? gapless.stream.current || null : null;
+  }
+  function gaplessSbIdle(sb) {
+    return sb.updating ? new Promise((resolve) => sb.addEventListener("updateend", resolve, { once: true })) : Promise.resolve();
+  }
+  async function gaplessAppend(stream, bytes) {
+    const { sb } = stream;
+    await gaplessSbIdle(sb);
+    if (stream.ms.readyState === "closed") throw new Error("the stream is closed");
+    sb.appendBuffer(bytes);
+    await gaplessSbIdle(sb);
+  }
+  async function gaplessFeed() {
+    const stream = gapless.stream;
+    if (!stream || !stream.sb) return;
+    if (stream.feeding) {
+      stream.again = true;
+      return;
+    }
+    stream.feeding = true;
+    try {
+      do {
+        stream.again = false;
+        while (gapless.stream === stream && await gaplessFeedOnce(stream)) ;
+      } while (stream.again && gapless.stream === stream);
+    } catch (err) {
+    } finally {
+      stream.feeding = false;
+    }
+  }
+  async function gaplessFeedOnce(stream) {
+    const { sb } = stream;
+    const now = audio.currentTime;
+    if (sb.buffered.length && now - sb.buffered.start(0) > GAPLESS_BEHIND + 10) {
+      await gaplessSbIdle(sb);
+      sb.remove(0, Math.max(0, now - GAPLESS_BEHIND));
+      await gaplessSbIdle(sb);
+      return true;
+    }
+    const entry = stream.entries.find((e) => !e.appended);
+    if (!entry) {
+      if (stream.planned || !gapless.on) {
+        gaplessEnd(stream);
+        return false;
+      }
+      stream.planned = true;
+      return gaplessPlanNext(stream);
+    }
+    if (entry.start - now > GAPLESS_AHEAD) return false;
+    const bufferedEnd = sb.buffered.length ? sb.buffered.end(sb.buffered.length - 1) : 0;
+    if (bufferedEnd - now > GAPLESS_AHEAD && entry.nextFrame > 0) return false;
+    await gaplessAppendChunk(stream, entry);
+    return true;
+  }
+  async function gaplessAppendChunk(stream, entry) {
+    const { sb } = stream;
+    const { info } = entry;
+    const k = entry.nextFrame;
+    const from = await entry.index.at(k);
+    const to = await entry.index.at(k + GAPLESS_CHUNK_FRAMES);
+    if (gapless.stream !== stream) return;
+    const count = entry.index.count();
+    const last = count !== null && k + GAPLESS_CHUNK_FRAMES >= count;
+    if (to > from) {
+      const bytes = await entry.source.read(from, to);
+      await gaplessSbIdle(sb);
+      if (gapless.stream !== stream) return;
+      sb.timestampOffset = entry.start + (k * info.spf - info.skip) / info.rate;
+      sb.appendWindowEnd = Infinity;
+      sb.appendWindowStart = entry.start;
+      sb.appendWindowEnd = entry.end === null ? Infinity : entry.end;
+      await gaplessAppend(stream, bytes);
+    }
+    entry.nextFrame = k + GAPLESS_CHUNK_FRAMES;
+    if (last || to <= from) {
+      entry.appended = true;
+      if (entry.end === null) entry.end = entry.start + (count ?? 0) * info.spf / info.rate;
+    }
+    gaplessLengthen(stream, entry.end);
+  }
+  function gaplessLengthen(stream, end) {
+    const { ms, sb } = stream;
+    if (end === null || ms.readyState !== "open" || sb.updating) return;
+    if (!(ms.duration >= end)) ms.duration = end;
+  }
+  async function gaplessPlanNext(stream) {
+    const last = stream.entries[stream.entries.length - 1];
+    const owner = last.owner.next(last === stream.current);
+    stream.declined = null;
+    if (!owner) return true;
+    let entry = null;
+    stream.planning = true;
+    try {
+      const source = await owner.source();
+      const info = await trackAnalyse(source, owner.path);
+      const wanted = gapless.joinWanted(last.info.meta, info && info.meta);
+      if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
+    } catch (err) {
+      entry = null;
+    }
+    stream.planning = false;
+    if (gapless.stream !== stream) return false;
+    if (entry) {
+      stream.entries.push(entry);
+      stream.planned = false;
+    } else stream.declined = owner.key;
+    return true;
+  }
+  function gaplessEnd(stream) {
+    if (!stream.entries.every((e) => e.appended) || stream.ms.readyState !== "open" || stream.sb.updating) return;
+    try {
+      stream.ms.endOfStream();
+    } catch (err) {
+    }
+  }
+  async function gaplessCutAfter(entry, replan = false) {
+    const stream = gapless.stream;
+    if (!stream || !entry || !stream.sb) return;
+    const at = stream.entries.indexOf(entry);
+    if (at < 0) return;
+    const dropped = stream.entries.splice(at + 1);
+    stream.planned = !replan;
+    stream.declined = null;
+    if (dropped.length && entry.end !== null) {
+      await gaplessSbIdle(stream.sb);
+      if (gapless.stream !== stream) return;
+      stream.sb.remove(entry.end, Infinity);
+      await gaplessSbIdle(stream.sb);
+    }
+    gaplessFeed();
+  }
+  function gaplessFollow() {
+    const stream = gapless.stream;
+    if (!stream || !gaplessActive() || !stream.entries.length) return;
+    const now = audio.currentTime;
+    const sounding = gaplessEntryAt(now);
+    if (sounding && sounding !== stream.current) {
+      stream.current = sounding;
+      sounding.owner.show();
+    }
+    const current = stream.current;
+    for (const heard of stream.entries.splice(0, stream.entries.indexOf(current))) {
+      if (!stream.entries.some((e) => e.owner.key === heard.owner.key)) heard.owner.release();
+    }
+    const after = stream.entries[1];
+    if (gapless.on && (after || stream.planned) && !stream.planning) {
+      const named = current.owner.next(true);
+      const key = named ? named.key : null;
+      if (after ? key !== after.owner.key : key !== (stream.declined ?? null)) gaplessCutAfter(current, true);
+    }
+    clearTimeout(stream.joinTimer);
+    if (after && !audio.paused) {
+      const wait = (after.start - now) / (audio.playbackRate || 1);
+      if (wait > 0 && wait < 1) stream.joinTimer = setTimeout(gaplessFollow, wait * 1e3 + 5);
+    }
+    gaplessFeed();
+  }
+  async function gaplessSeek(time2) {
+    const stream = gapless.stream;
+    const entry = gaplessCurrent();
+    if (!stream || !entry || !stream.sb) return;
+    const duration2 = gaplessDuration(entry);
+    const target = entry.start + Math.min(Math.max(time2, 0), Number.isFinite(duration2) ? duration2 : time2);
+    const ranges = stream.sb.buffered;
+    for (let i = 0; i < ranges.length; i++) {
+      if (target >= ranges.start(i) && target < ranges.end(i) - 0.05) {
+        audio.currentTime = target;
+        return;
+      }
+    }
+    const { info } = entry;
+    const frame = Math.max(0, Math.floor(((target - entry.start) * info.rate + info.skip) / info.spf) - 1);
+    const generation = gapless.generation;
+    while (stream.feeding) await new Promise((resolve) => setTimeout(resolve, 10));
+    if (generation !== gapless.generation) return;
+    stream.feeding = true;
+    try {
+      await gaplessSbIdle(stream.sb);
+      if (stream.ms.readyState === "open") stream.sb.abort();
+      stream.sb.remove(0, Infinity);
+      await gaplessSbIdle(stream.sb);
+    } finally {
+      stream.feeding = false;
+    }
+    const at = stream.entries.indexOf(entry);
+    for (const later of stream.entries.slice(at + 1)) {
+      later.nextFrame = 0;
+      later.appended = false;
+    }
+    entry.nextFrame = frame;
+    entry.appended = false;
+    gaplessLengthen(stream, entry.end);
+    audio.currentTime = target;
+    gaplessFeed();
+  }
+  var gaplessActive = () => Boolean(gapless.stream && audio.src === gapless.stream.url);
+  function gaplessTime() {
+    const entry = gaplessCurrent();
+    return entry ? Math.max(0, audio.currentTime - entry.start) : audio.currentTime;
+  }
+  function gaplessTrackDuration() {
+    const entry = gaplessCurrent();
+    return entry ? gaplessDuration(entry) : audio.duration;
+  }
+  function gaplessArrived(end) {
+    const entry = gaplessCurrent();
+    if (!entry) return end;
+    const duration2 = gaplessDuration(entry);
+    return Number.isFinite(duration2) ? duration2 : Math.max(0, end - entry.start);
+  }
+  function gaplessStartUp() {
+    gaplessBuildControls();
+    gaplessLoad();
+    gaplessShow();
+    for (const type of ["timeupdate", "seeked", "playing"]) audio.addEventListener(type, gaplessFollow);
+    core.useJoiner({
+      start: gaplessStart,
+      leaving: (src) => {
+        if (gapless.stream && gapless.stream.url !== src) gaplessStop();
+      },
+      active: gaplessActive,
+      time: gaplessTime,
+      duration: gaplessTrackDuration,
+      arrived: gaplessArrived,
+      seek: gaplessSeek
+    });
+  }
+
+  // page/crossfade.mjs
+  var MIX_CROSSFADE_KEY = "corvelle-crossfade";
+  var MIX_LOUDNESS_KEY = "corvelle-loudness";
+  var MIX_MAX = 12;
+  var MIX_LEAD = 4;
+  var MIX_BEFORE = 1.5;
+  var MIX_HANDOFF = 5e-3;
+  var MIX_SEARCH = 0.3;
+  var MIX_RING = 32768;
+  var mix = {
+    seconds: 0,
+    loudness: false,
+    wired: null,
+    // {main, tail, tap}: the gains and the recorder, once put in
+    fade: null,
+    // the crossfade being prepared or under way
+    switching: false,
+    // the crossfade itself is starting the next track
+    gain: 1,
+    // the element's loudness gain for the track sounding
+    metas: /* @__PURE__ */ new Map(),
+    // entry key → tags, for loudness (the last few)
+    curveEnd: 0
+    // when the fade-in's gain curve on the element ends (0: none scheduled)
+  };
+  function mixLoad() {
+    let seconds = NaN, loudness = null;
+    try {
+      seconds = Number(localStorage.getItem(MIX_CROSSFADE_KEY));
+      loudness = localStorage.getItem(MIX_LOUDNESS_KEY);
+    } catch (err) {
+    }
+    mix.seconds = Number.isInteger(seconds) && seconds >= 0 && seconds <= MIX_MAX ? seconds : 0;
+    mix.loudness = loudness === "on";
+  }
+  function mixSave() {
+    try {
+      localStorage.setItem(MIX_CROSSFADE_KEY, String(mix.seconds));
+      localStorage.setItem(MIX_LOUDNESS_KEY, mix.loudness ? "on" : "off");
+    } catch (err) {
+    }
+  }
+  var mixSecondsText = (s) => s ? s + " s" : "off";
+  function mixShow() {
+    const slider = $("#crossfade");
+    slider.value = String(mix.seconds);
+    slider.setAttribute("aria-valuetext", mix.seconds ? mix.seconds + " seconds" : "off");
+    $("#crossfadeVal").textContent = mixSecondsText(mix.seconds);
+    $("#loudnessBtn").setAttribute("aria-pressed", String(mix.loudness));
+  }
+  function mixBuildControls() {
+    const row = $("#sec-deck .sound-joins");
+    row.insertAdjacentHTML(
+      "beforeend",
+      '<label>Crossfade <input type="range" id="crossfade" min="0" max="' + MIX_MAX + '" step="1" value="0"></label> <b id="crossfadeVal">off</b><button class="btn" id="loudnessBtn" type="button" aria-pressed="false" title="Play every track at the loudness its ReplayGain tag gives">⚖ Even loudness</button>'
+    );
+    $("#crossfade").addEventListener("input", (e) => {
+      mix.seconds = Number(e.target.value);
+      mixSave();
+      mixShow();
+      if (!mix.seconds) mixInterrupt();
+      mixWire();
+    });
+    $("#loudnessBtn").addEventListener("click", () => {
+      mix.loudness = !mix.loudness;
+      mixSave();
+      mixShow();
+      mixWire();
+      mixTrackChanged();
+    });
+  }
+  var MIX_TAP = `registerProcessor('corvelle-ring', class extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.ring = new Float32Array(${MIX_RING});
+    this.at = 0;
+    this.end = 0;
+    this.port.onmessage = () => {
+      const n = this.ring.length, out = new Float32Array(n);
+      out.set(this.ring.subarray(this.at));
+      out.set(this.ring.subarray(0, this.at), n - this.at);
+      this.port.postMessage({ end: this.end, data: out }, [out.buffer]);
+    };
+  }
+  process(inputs) {
+    const input = inputs[0] && inputs[0][0];
+    for (let i = 0; i < 128; i++) {
+      this.ring[this.at] = input ? input[i] : 0;
+      this.at = (this.at + 1) % this.ring.length;
+    }
+    this.end = currentFrame + 128;
+    return true;
+  }
+});`;
+  function mixWire() {
+    const { ctx } = core;
+    if (mix.wired || !ctx || !(mix.loudness || mix.seconds > 0)) return;
+    const { main, tail, fromElement } = core.wireMix();
+    mix.wired = { main, tail, fromElement, tap: null };
+    main.gain.value = mix.loudness ? mix.gain : 1;
+    const code = URL.createObjectURL(new Blob([MIX_TAP], { type: "application/javascript" }));
+    const loaded = ctx.audioWorklet.addModule(code);
+    loaded.finally(() => URL.revokeObjectURL(code)).catch(() => {
+    });
+    loaded.then(() => {
+      const tap2 = new AudioWorkletNode(ctx, "corvelle-ring");
+      const silent = ctx.createGain();
+      silent.gain.value = 0;
+      fromElement.connect(tap2).connect(silent).connect(ctx.destination);
+      mix.wired.tap = tap2;
+    }, () => {
+    });
+  }
+  function mixSnapshot() {
+    const tap2 = mix.wired && mix.wired.tap;
+    if (!tap2) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      tap2.port.onmessage = (e) => resolve(e.data);
+      tap2.port.postMessage("snap");
+    });
+  }
+  function mixSetMain(value) {
+    if (!mix.wired || mix.fade && mix.fade.phase === "running") return;
+    const param = mix.wired.main.gain;
+    const at = core.ctx.currentTime;
+    if (mix.curveEnd > at) {
+      param.cancelScheduledValues(mix.curveEnd);
+      param.linearRampToValueAtTime(value, mix.curveEnd + 0.01);
+      return;
+    }
+    param.cancelScheduledValues(at);
+    param.setValueAtTime(param.value, at);
+    param.linearRampToValueAtTime(value, at + 0.01);
+  }
+  function mixMetaOf(owner) {
+    if (!mix.metas.has(owner.key)) {
+      mix.metas.set(owner.key, owner.meta("").catch(() => null));
+      while (mix.metas.size > 6) mix.metas.delete(mix.metas.keys().next().value);
+    }
+    return mix.metas.get(owner.key);
+  }
+  async function mixTrackChanged() {
+    const sounding = mixSounding();
+    const token = mix.token = {};
+    if (!mix.loudness || !sounding) {
+      mix.gain = 1;
+      mixSetMain(1);
+      return;
+    }
+    const meta = await sounding.meta();
+    const next = sounding.owner.next(true);
+    const alone = next && next.key === sounding.owner.key || core.queue.shuffled();
+    const previous = !alone && sounding.owner.previous ? sounding.owner.previous(true) : null;
+    const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixOwnerMeta));
+    if (mix.token !== token) return;
+    const albumOrder = Boolean(meta && neighbours.some((other) => other && mixSameAlbum(meta, other)));
+    mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
+    mixSetMain(mix.gain);
+  }
+  async function mixOwnerMeta(owner) {
+    try {
+      return await owner.meta(owner.path);
+    } catch (err) {
+      return null;
+    }
+  }
+  var mixFold = (text) => String(text || "").trim().toLowerCase();
+  function mixSameAlbum(a, b) {
+    if (!a || !b || !mixFold(a.album) || mixFold(a.album) !== mixFold(b.album)) return false;
+    const artist = (t2) => mixFold(t2.albumArtist || t2.artist);
+    return !artist(a) || !artist(b) || artist(a) === artist(b);
+  }
+  function mixJoinWanted(prev, next) {
+    return !(mix.seconds > 0) || mixSameAlbum(prev, next);
+  }
+  function mixSounding() {
+    if (gaplessActive()) {
+      const entry = gaplessCurrent();
+      return entry && { owner: entry.owner, entry, meta: async () => entry.info.meta };
+    }
+    const now = core.entry;
+    if (!audio.getAttribute("src") || !now || now.sounding && !now.sounding()) return null;
+    return { owner: now, entry: null, meta: () => mixMetaOf(now) };
+  }
+  function mixWatch() {
+    if (mix.fade && mix.fade.phase === "declined" && mix.fade.src === audio.src && mix.fade.key !== mixSounding()?.owner.key) mix.fade = null;
+    if (!(mix.seconds > 0) || mix.fade || !core.playing || audio.paused || audio.loop || audio.playbackRate !== 1) return;
+    if (gaplessActive() && gapless.stream.entries.length > 1) return;
+    const duration2 = core.duration();
+    if (!Number.isFinite(duration2) || !(duration2 > 0)) return;
+    const fade = Math.min(mix.seconds, duration2 / 2);
+    const left = duration2 - core.time();
+    if (left > fade + MIX_LEAD || left < fade + 0.6) return;
+    const sounding = mixSounding();
+    const next = sounding && sounding.owner.next(true);
+    if (!next) return;
+    mixWire();
+    const f = { phase: "preparing", fade, sounding, next, src: audio.src, duration: duration2, key: sounding.owner.key };
+    mix.fade = f;
+    mixPrepare(f).catch(() => {
+      if (mix.fade === f) f.phase = "declined";
+    });
+  }
+  async function mixPrepare(f) {
+    const { sounding } = f;
+    const source = await sounding.owner.source();
+    const info = sounding.entry ? sounding.entry.info : await trackAnalyse(source, sounding.owner.path);
+    const nextMeta = await mixOwnerMeta(f.next);
+    if (mix.fade !== f) return;
+    if (!info || gapless.on && mixSameAlbum(info.meta, nextMeta)) {
+      f.phase = "declined";
+      return;
+    }
+    const start = f.duration - f.fade;
+    const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
+    const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
+    const from = await index.at(k0);
+    const to = await index.at(Number.MAX_SAFE_INTEGER);
+    const bytes = await source.read(from, to);
+    const tail = await core.ctx.decodeAudioData(bytes.slice().buffer);
+    if (mix.fade !== f) return;
+    f.tail = tail;
+    f.tailStart = (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate;
+    f.start = start;
+    f.phase = "armed";
+    f.gainOut = mix.loudness ? mix.gain : 1;
+    f.nextGain = mix.loudness ? soundReplayGain(nextMeta && nextMeta.replayGain, false) : 1;
+    mixArm(f);
+  }
+  async function mixArm(f) {
+    while (mix.fade === f && core.time() < f.start - 0.4) {
+      if (audio.paused || audio.src !== f.src) {
+        mixInterrupt();
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 40));
+    }
+    if (mix.fade !== f) return;
+    const rate = core.ctx.sampleRate;
+    const thought = core.time();
+    const snap = await mixSnapshot();
+    if (mix.fade !== f) return;
+    const tail = f.tail.getChannelData(0);
+    let lag;
+    if (snap) {
+      const expected = Math.round((thought - f.tailStart) * rate) - (snap.data.length - 1);
+      lag = mixFindLag(snap.data, tail, expected, Math.round(MIX_SEARCH * rate));
+      f.found = lag !== null;
+      if (lag === null) lag = expected;
+      f.handFrame = snap.end + Math.round((f.start - thought) * rate);
+      f.tailAt = f.handFrame - (snap.end - snap.data.length) + lag;
+    } else {
+      f.handFrame = Math.round((core.ctx.currentTime + (f.start - thought)) * rate);
+      f.tailAt = Math.round((f.start - f.tailStart) * rate);
+    }
+    const soonest = Math.ceil((core.ctx.currentTime + 0.05) * rate);
+    if (f.handFrame < soonest) {
+      f.tailAt += soonest - f.handFrame;
+      f.handFrame = soonest;
+    }
+    mixSchedule(f);
+  }
+  function mixFindLag(snap, tail, expected, span) {
+    const n = snap.length;
+    const score = (lag, width) => {
+      let dot = 0, a = 0, b = 0;
+      for (let i = n - width; i < n; i++) {
+        const x = snap[i], y = tail[i + lag];
+        dot += x * y;
+        a += x * x;
+        b += y * y;
+      }
+      return a > 1e-8 && b > 1e-8 ? dot / Math.sqrt(a * b) : -1;
+    };
+    const lo = Math.max(0, expected - span), hi = Math.min(tail.length - n, expected + span);
+    const best = [];
+    for (let lag = lo; lag <= hi; lag++) {
+      const s = score(lag, 1024);
+      if (best.length < 4 || s > best[best.length - 1].s) {
+        best.push({ lag, s });
+        best.sort((p, q2) => q2.s - p.s);
+        best.length = Math.min(best.length, 4);
+      }
+    }
+    let found = null;
+    for (const { lag } of best) {
+      for (let d = -2; d <= 2; d++) {
+        const s = score(lag + d, 8192);
+        if (!found || s > found.s) found = { lag: lag + d, s };
+      }
+    }
+    return found && found.s > 0.98 ? found.lag : null;
+  }
+  function mixSchedule(f) {
+    const rate = core.ctx.sampleRate;
+    const { main, tail: tailGain } = mix.wired;
+    const t0 = f.handFrame / rate;
+    const length = f.fade;
+    const source = core.ctx.createBufferSource();
+    source.buffer = f.tail;
+    source.connect(tailGain);
+    const steps = Math.max(2, Math.ceil(length * 100));
+    const out = new Float32Array(steps);
+    for (let i = 0; i < steps; i++) out[i] = f.gainOut * Math.cos(Math.PI / 2 * (MIX_HANDOFF / length + (1 - MIX_HANDOFF / length) * i / (steps - 1)));
+    const handed = f.found ? MIX_HANDOFF : 0.03;
+    tailGain.gain.cancelScheduledValues(0);
+    tailGain.gain.setValueAtTime(0, t0);
+    tailGain.gain.linearRampToValueAtTime(out[0], t0 + handed);
+    tailGain.gain.setValueCurveAtTime(out, t0 + handed, Math.max(0.01, length - handed));
+    main.gain.cancelScheduledValues(0);
+    mix.curveEnd = 0;
+    main.gain.setValueAtTime(main.gain.value, core.ctx.currentTime);
+    main.gain.setValueAtTime(f.gainOut, t0);
+    main.gain.linearRampToValueAtTime(0, t0 + handed);
+    source.start(t0, Math.max(0, f.tailAt) / rate);
+    source.stop(t0 + length + 0.02);
+    f.source = source;
+    f.t0 = t0;
+    f.phase = "running";
+    const wait = Math.max(0, (t0 + handed + 0.01 - core.ctx.currentTime) * 1e3);
+    f.timer = setTimeout(() => mixStartNext(f), wait);
+    source.onended = () => {
+      if (mix.fade !== f) return;
+      mix.fade = null;
+      mixSetMain(mix.loudness ? mix.gain : 1);
+    };
+  }
+  function mixStartNext(f) {
+    if (mix.fade !== f) return;
+    mix.switching = true;
+    try {
+      f.next.start();
+    } finally {
+      mix.switching = false;
+    }
+    const { main } = mix.wired;
+    const begin = () => {
+      if (mix.fade !== f) return;
+      const now = core.ctx.currentTime + 5e-3;
+      const end = f.t0 + f.fade;
+      const steps = Math.max(2, Math.ceil((end - now) * 100));
+      const curve = new Float32Array(steps);
+      const from = Math.min(1, Math.max(0, (now - f.t0) / f.fade));
+      for (let i = 0; i < steps; i++) curve[i] = f.nextGain * Math.sin(Math.PI / 2 * (from + (1 - from) * (i / (steps - 1))));
+      curve[0] = 0;
+      main.gain.cancelScheduledValues(0);
+      main.gain.setValueAtTime(0, core.ctx.currentTime);
+      mix.curveEnd = 0;
+      if (end - now > 0.02) {
+        main.gain.setValueCurveAtTime(curve, now, end - now);
+        mix.curveEnd = end;
+      } else {
+        main.gain.setValueAtTime(f.nextGain, now);
+      }
+    };
+    audio.addEventListener("playing", begin, { once: true });
+  }
+  function mixInterrupt() {
+    const f = mix.fade;
+    if (!f || mix.switching) return;
+    mix.fade = null;
+    clearTimeout(f.timer);
+    if (f.phase !== "running" || !mix.wired) return;
+    const now = core.ctx.currentTime;
+    const { tail, main } = mix.wired;
+    tail.gain.cancelScheduledValues(0);
+    tail.gain.setValueAtTime(tail.gain.value, now);
+    tail.gain.linearRampToValueAtTime(0, now + 0.02);
+    try {
+      f.source.stop(now + 0.03);
+    } catch (err) {
+    }
+    main.gain.cancelScheduledValues(0);
+    mix.curveEnd = 0;
+    main.gain.setValueAtTime(main.gain.value, now);
+    main.gain.linearRampToValueAtTime(mix.loudness ? mix.gain : 1, now + 0.02);
+  }
+  function crossfadeStart() {
+    mixBuildControls();
+    mixLoad();
+    mixShow();
+    audio.addEventListener("timeupdate", mixWatch);
+    gapless.joinWanted = mixJoinWanted;
+    core.on("interrupt", mixInterrupt);
+    core.on("starting", mixWire);
+    for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
+  }
+
+  // page/queue.mjs
+  function libFold(text) {
+    return String(text || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+  }
+  function libKeys(track) {
+    const last = "￿";
+    return {
+      search: libFold(track.title + "\n" + track.artist + "\n" + track.album + "\n" + track.albumArtist),
+      artist: libFold(track.albumArtist || track.artist) || last,
+      album: libFold(track.album) || last,
+      title: libFold(track.title),
+      path: track.path
+    };
+  }
+  function libMatches(track, foldedWords) {
+    return foldedWords.every((word) => track.keys.search.includes(word));
+  }
+  var libByText = (a, b) => a < b ? -1 : a > b ? 1 : 0;
+  var LIB_SORTS = {
+    artist: (a, b) => libByText(a.keys.artist, b.keys.artist) || libByText(a.keys.album, b.keys.album) || a.disc - b.disc || a.track - b.track || libByText(a.keys.title, b.keys.title) || libByText(a.keys.path, b.keys.path),
+    title: (a, b) => libByText(a.keys.title, b.keys.title) || LIB_SORTS.artist(a, b),
+    added: (a, b) => a.added - b.added
+  };
+  var libWords = (query) => libFold(query).split(/\s+/).filter(Boolean);
+  function libView(tracks, query, sort) {
+    const words = libWords(query);
+    const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
+    return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
+  }
+  function libViewUpdate(view, changed, query, sort) {
+    const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
+    const words = libWords(query);
+    const moving = new Set(changed);
+    const staying = view.filter((track) => !moving.has(track));
+    const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
+    const out = [];
+    let at = 0;
+    for (const track of coming) {
+      let lo = at, hi = staying.length;
+      while (lo < hi) {
+        const mid = lo + hi >>> 1;
+        if (compare(staying[mid], track) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      while (at < lo) out.push(staying[at++]);
+      out.push(track);
+    }
+    while (at < staying.length) out.push(staying[at++]);
+    return out;
+  }
+  function libShuffled(items2, random = Math.random) {
+    const out = items2.slice();
+    for (let i = out.length - 1; i > 0; i--) {
+      const j = Math.floor(random() * (i + 1));
+      [out[i], out[j]] = [out[j], out[i]];
+    }
+    return out;
+  }
+  function libQueueStart(viewIds, startId, shuffle, random = Math.random) {
+    if (!shuffle) return { order: viewIds.slice(), pos: Math.max(0, viewIds.indexOf(startId)) };
+    return { order: [startId, ...libShuffled(viewIds.filter((id) => id !== startId), random)], pos: 0 };
+  }
+  function libQueueNext(queue, { repeat = "off", shuffle = false, ended: ended2 = false, random = Math.random } = {}) {
+    if (!queue.order.length) return null;
+    if (ended2 && repeat === "one") return queue;
+    if (queue.pos + 1 < queue.order.length) return { order: queue.order, pos: queue.pos + 1 };
+    if (repeat === "off") return null;
+    if (!shuffle || queue.order.length < 2) return { order: queue.order, pos: 0 };
+    const last = queue.order[queue.pos];
+    const order = libShuffled(queue.order.filter((id) => id !== last), random);
+    order.splice(1 + Math.floor(random() * order.length), 0, last);
+    return { order, pos: 0 };
+  }
+  function libQueuePrev(queue, { repeat = "off" } = {}) {
+    if (!queue.order.length) return null;
+    if (queue.pos > 0) return { order: queue.order, pos: queue.pos - 1 };
+    return { order: queue.order, pos: repeat === "off" ? 0 : queue.order.length - 1 };
+  }
+  function libQueueRebase(queue, viewIds, shuffle, random = Math.random) {
+    const current = queue.order[queue.pos];
+    const at = viewIds.indexOf(current);
+    if (!shuffle && at >= 0) return { order: viewIds.slice(), pos: at };
+    const played = queue.order.slice(0, queue.pos + 1);
+    const done = new Set(played);
+    const rest = viewIds.filter((id) => !done.has(id));
+    return { order: [...played, ...shuffle ? libShuffled(rest, random) : rest], pos: queue.pos };
+  }
+  var grouped = (n) => n.toLocaleString("en-US");
+  function libCountText(n) {
+    return grouped(n) + (n === 1 ? " track" : " tracks");
+  }
+  function libSkippedText(n) {
+    return n ? grouped(n) + (n === 1 ? " file skipped" : " files skipped") : "";
+  }
+  function libDurationText(seconds) {
+    if (!(seconds > 0) || !Number.isFinite(seconds)) return "";
+    const s = Math.round(seconds);
+    const two = (n) => String(n).padStart(2, "0");
+    const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60;
+    return (h ? h + ":" + two(m) : String(m)) + ":" + two(s % 60);
+  }
+
+  // page/library.mjs
+  var LIB_ROW_HEIGHT = 46;
+  var LIB_ROWS_SHOWN = 10;
+  var LIB_OVERSCAN = 8;
+  var LIB_READERS = 8;
+  var LIB_REFRESH_MS = 300;
+  var LIB_MAKE_SLICE = 1e3;
+  var LIB_CHECK_MS = 12;
+  var LIB_CACHE_SLICE = 500;
+  var LIB_DB_NAME = "corvelle-library";
+  var LIB_DB_VERSION = 2;
+  var LIB_TYPES = {
+    // extension: what the browser is asked whether it plays it
+    mp3: "audio/mpeg",
+    m4a: "audio/mp4",
+    aac: "audio/aac",
+    mp4: "audio/mp4",
+    ogg: "audio/ogg",
+    oga: "audio/ogg",
+    opus: 'audio/ogg; codecs="opus"',
+    flac: "audio/flac",
+    wav: "audio/wav",
+    webm: "audio/webm"
+  };
+  var lib = {
+    tracks: [],
+    // every track, in the order added
+    byId: /* @__PURE__ */ new Map(),
+    byPath: /* @__PURE__ */ new Map(),
+    // path → track: a file comes in once
+    view: [],
+    // the tracks as listed: search and sort applied
+    query: "",
+    sort: "artist",
+    viewOf: null,
+    // the query and sort the view was made for: {query, sort}
+    changed: /* @__PURE__ */ new Set(),
+    // tracks new or with new fields since the view was made
+    viewStale: false,
+    // tracks have left: the view is made again whole
+    shuffle: false,
+    repeat: "off",
+    // 'off' | 'all' | 'one'
+    queue: null,
+    // {order: ids, pos} while a library track is what plays
+    current: null,
+    failedInRow: 0,
+    // tracks that failed one after the other: the queue stops when all have
+    active: -1,
+    // the row the keyboard is on (index into view)
+    // A track is 'listed' (its name only), 'cached' (tags from the cache, its file not yet checked
+    // against them), 'unread', 'reading', 'read' or 'failed'.
+    checks: [],
+    // listed and cached tracks, checked from checksAt on
+    checksAt: 0,
+    checksUrgent: [],
+    // those on screen
+    checking: false,
+    urgent: [],
+    // unread tracks on screen
+    pending: [],
+    // every other unread track, read from pendingAt on
+    pendingAt: 0,
+    reading: 0,
+    skipped: [],
+    // {path, reason}
+    coverUrl: null,
+    folder: null,
+    // the remembered folder: {handle, name, paths}
+    nextId: 1,
+    refreshTimer: null,
+    renderQueued: false,
+    rows: [],
+    // the row elements in use, recycled as the list scrolls
+    saving: /* @__PURE__ */ new Map()
+    // key → fields, waiting to be written to the tag cache
+  };
+  function libExtension(name) {
+    const dot = name.lastIndexOf(".");
+    return dot < 0 ? "" : name.slice(dot + 1).toLowerCase();
+  }
+  function libPlayable(file) {
+    const ext = libExtension(file.name);
+    if (ext === "mp3") return true;
+    return [file.type, LIB_TYPES[ext]].some((type) => type && type.startsWith("audio/") && libCanPlay(type));
+  }
+  function libCanPlay(type) {
+    lib.canPlay ??= /* @__PURE__ */ new Map();
+    if (!lib.canPlay.has(type)) lib.canPlay.set(type, document.createElement("audio").canPlayType(type) !== "");
+    return lib.canPlay.get(type);
+  }
+  var libYield = () => new Promise((done) => setTimeout(done, 0));
+  async function libWalkHandle(dir, prefix, take) {
+    const files = [];
+    const folders = [];
+    try {
+      for await (const entry of dir.values()) (entry.kind === "directory" ? folders : files).push(entry);
+    } catch (err) {
+      libSkip(prefix + "/", "could not be listed");
+    }
+    const opened = await Promise.all(files.map(async (entry) => {
+      const path = prefix + "/" + entry.name;
+      try {
+        return { file: await entry.getFile(), path };
+      } catch (err) {
+        libSkip(path, "could not be opened");
+        return null;
+      }
+    }));
+    take(opened.filter(Boolean));
+    for (const folder of folders) await libWalkHandle(folder, prefix + "/" + folder.name, take);
+  }
+  async function libWalkEntry(entry, out) {
+    const path = entry.fullPath.replace(/^\//, "");
+    if (entry.isFile) {
+      try {
+        out.push({ file: await new Promise((ok, fail) => entry.file(ok, fail)), path });
+      } catch (err) {
+        libSkip(path, "could not be opened");
+      }
+      return out;
+    }
+    const reader = entry.createReader();
+    for (; ; ) {
+      const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => null);
+      if (!batch) {
+        libSkip(path + "/", "could not be listed");
+        break;
+      }
+      if (!batch.length) break;
+      for (const child of batch) await libWalkEntry(child, out);
+    }
+    return out;
+  }
+  function libSkip(path, reason) {
+    lib.skipped.push({ path, reason });
+    libShowCounts();
+  }
+  var LIB_FIELDS = [
+    "title",
+    "artist",
+    "albumArtist",
+    "album",
+    "genre",
+    "track",
+    "trackTotal",
+    "disc",
+    "discTotal",
+    "year",
+    "duration",
+    "hasPicture"
+  ];
+  function libSetFields(track, fields) {
+    for (const name of LIB_FIELDS) track[name] = fields[name];
+    track.keys = libKeys(track);
+    lib.changed.add(track);
+  }
+  function libNewTrack(path, file, record) {
+    const id = lib.nextId++;
+    const track = {
+      id,
+      path,
+      file,
+      size: 0,
+      modified: 0,
+      added: id,
+      // ids only grow: 'added' orders them
+      state: record ? "cached" : "listed",
+      cached: record || null,
+      problem: ""
+    };
+    libSetFields(track, record || tagTrack({}, path));
+    lib.tracks.push(track);
+    lib.byId.set(track.id, track);
+    lib.byPath.set(path, track);
+    return track;
+  }
+  async function libAdd(found) {
+    const fresh = [];
+    for (const { file, path } of found) {
+      if (!libPlayable(file)) {
+        libSkip(path, "not a format this browser plays");
+        continue;
+      }
+      const known = lib.byPath.get(path);
+      if (!known) fresh.push({ file, path });
+      else if (!known.file) {
+        known.file = file;
+        libQueueCheck(known);
+      }
+    }
+    for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
+      if (i) await libYield();
+      for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
+      libRefresh();
+    }
+    if (!fresh.length) libRefresh();
+    await libCheckAll();
+  }
+  function libQueueCheck(track) {
+    if (track.state === "read" || track.state === "failed") track.state = track.cached ? "cached" : "listed";
+    lib.checks.push(track);
+  }
+  function libNextCheck() {
+    while (lib.checksUrgent.length) {
+      const track = lib.checksUrgent.pop();
+      if (libNeedsCheck(track)) return track;
+    }
+    while (lib.checksAt < lib.checks.length) {
+      const track = lib.checks[lib.checksAt++];
+      if (libNeedsCheck(track)) return track;
+    }
+    lib.checks = [];
+    lib.checksAt = 0;
+    return void 0;
+  }
+  var libNeedsCheck = (track) => (track.state === "listed" || track.state === "cached") && track.file && !track.inCheck;
+  async function libCheckAll() {
+    if (lib.checking) return;
+    lib.checking = true;
+    try {
+      for (; ; ) {
+        const batch = [];
+        for (let track; track = libNextCheck(); ) {
+          track.inCheck = true;
+          batch.push(track);
+        }
+        if (!batch.length) break;
+        const records = await libCacheLookUp(batch.filter((t2) => !t2.cached).map((t2) => t2.path));
+        for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
+          if (i) await libYield();
+          for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
+            const record = records.get(track.path);
+            if (!record) continue;
+            track.cached = record;
+            track.state = "cached";
+            libSetFields(track, record);
+          }
+          if (lib.changed.size) libRefresh();
+        }
+        for (let i = 0; i < batch.length; ) {
+          await libYield();
+          const until = performance.now() + LIB_CHECK_MS;
+          do
+            libCheckOne(batch[i++]);
+          while (i < batch.length && performance.now() < until);
+          libPump();
+        }
+      }
+    } finally {
+      lib.checking = false;
+    }
+  }
+  function libCheckOne(track) {
+    track.inCheck = false;
+    if (!track.file) return;
+    track.size = track.file.size;
+    track.modified = track.file.lastModified;
+    const record = track.cached;
+    track.cached = null;
+    if (record && record.size === track.size && record.modified === track.modified) {
+      track.state = "read";
+      return;
+    }
+    track.state = "unread";
+    lib.pending.push(track);
+  }
+  var libReaderOf = (file) => (start, end) => file.slice(start, end).arrayBuffer().then((bytes) => new Uint8Array(bytes));
+  function libNextPending() {
+    if (lib.pendingAt >= lib.pending.length) {
+      lib.pending = [];
+      lib.pendingAt = 0;
+      return void 0;
+    }
+    return lib.pending[lib.pendingAt++];
+  }
+  function libPump() {
+    while (lib.reading < LIB_READERS) {
+      const track = lib.urgent.pop() || libNextPending();
+      if (!track) break;
+      if (track.state !== "unread" || !track.file) continue;
+      track.state = "reading";
+      lib.reading++;
+      libReadTags(track).finally(() => {
+        lib.reading--;
+        libPump();
+      });
+    }
+    libShowStatus(lib.reading ? "Reading tags…" : "");
+  }
+  async function libReadTags(track) {
+    try {
+      const fields = await libTagsInWorker(track) || await tagReadTrack(libReaderOf(track.file), track.size, track.path, { picture: false });
+      libSetFields(track, fields);
+      track.state = "read";
+      libCachePut(track);
+    } catch (err) {
+      track.state = "failed";
+      track.problem = "could not be read";
+    }
+    libScheduleRefresh();
+  }
+  var LIB_WORKERS = 4;
+  function libWorkers() {
+    if (lib.workers !== void 0) return lib.workers;
+    lib.workers = null;
+    try {
+      lib.workers = Array.from({ length: LIB_WORKERS }, () => {
+        const worker = pageWorker(TAGS_WORKER);
+        worker.onmessage = (e) => {
+          const job = lib.jobs.get(e.data.id);
+          lib.jobs.delete(e.data.id);
+          if (job) e.data.error ? job.fail(new Error(e.data.error)) : job.done(e.data.fields);
+        };
+        return worker;
+      });
+      lib.jobs = /* @__PURE__ */ new Map();
+      lib.nextJob = 1;
+    } catch (err) {
+      lib.workers = null;
+    }
+    return lib.workers;
+  }
+  function libTagsInWorker(track) {
+    const workers = libWorkers();
+    if (!workers) return Promise.resolve(null);
+    const id = lib.nextJob++;
+    return new Promise((done, fail) => {
+      lib.jobs.set(id, { done, fail });
+      workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
+    });
+  }
+  function libDb() {
+    lib.db ??= new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(LIB_DB_NAME, LIB_DB_VERSION);
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          for (const name of ["tags", "folders"]) {
+            if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
+            db.createObjectStore(name);
+          }
+        };
+        request.onsuccess = () => {
+          request.result.onversionchange = () => request.result.close();
+          resolve(request.result);
+        };
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      } catch (err) {
+        resolve(null);
+      }
+    });
+    return lib.db;
+  }
+  async function libStore(name, mode, fn, fallback) {
+    const db = await libDb();
+    if (!db) return fallback;
+    return new Promise((resolve) => {
+      try {
+        const tx = db.transaction(name, mode);
+        const result = fn(tx.objectStore(name));
+        tx.oncomplete = () => resolve(typeof result === "function" ? result() : result);
+        tx.onerror = tx.onabort = () => resolve(fallback);
+      } catch (err) {
+        resolve(fallback);
+      }
+    });
+  }
+  function libCacheGet(keys) {
+    if (!keys.length) return Promise.resolve([]);
+    return libStore("tags", "readonly", (store) => {
+      const found = new Array(keys.length);
+      keys.forEach((key, i) => {
+        store.get(key).onsuccess = (e) => {
+          found[i] = e.target.result;
+        };
+      });
+      return () => found;
+    }, []);
+  }
+  async function libCacheLookUp(paths) {
+    const found = /* @__PURE__ */ new Map();
+    const byRoot = /* @__PURE__ */ new Map();
+    for (const path of paths) {
+      const root = path.slice(0, path.indexOf("/") + 1);
+      if (!byRoot.has(root)) byRoot.set(root, []);
+      byRoot.get(root).push(path);
+    }
+    for (const [root, list] of byRoot) {
+      if (root && list.length >= LIB_CACHE_SLICE) {
+        const wanted = new Set(list);
+        for (let after = null; ; ) {
+          const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
+          const [keys, values] = await libStore("tags", "readonly", (store) => {
+            const got = [[], []];
+            store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
+              got[0] = e.target.result;
+            };
+            store.getAll(range, LIB_CACHE_SLICE).onsuccess = (e) => {
+              got[1] = e.target.result;
+            };
+            return () => got;
+          }, [[], []]);
+          keys.forEach((key, i) => {
+            if (wanted.has(key)) found.set(key, values[i]);
+          });
+          if (keys.length < LIB_CACHE_SLICE) break;
+          after = keys[keys.length - 1];
+        }
+      } else {
+        for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
+          const slice = list.slice(i, i + LIB_CACHE_SLICE);
+          (await libCacheGet(slice)).forEach((record, j) => {
+            if (record) found.set(slice[j], record);
+          });
+        }
+      }
+    }
+    return found;
+  }
+  function libCachePut(track) {
+    const record = { size: track.size, modified: track.modified };
+    for (const name of LIB_FIELDS) record[name] = track[name];
+    lib.saving.set(track.path, record);
+    clearTimeout(lib.saveTimer);
+    lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
+  }
+  async function libCacheFlush() {
+    const batch = [...lib.saving];
+    lib.saving.clear();
+    for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
+      if (i) await libYield();
+      libStore("tags", "readwrite", (store) => {
+        for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path);
+      });
+    }
+    if (lib.folder) libRememberFolder();
+  }
+  function libRememberFolder() {
+    const { handle, name } = lib.folder;
+    const prefix = name + "/";
+    const paths = lib.tracks.filter((t2) => t2.path.startsWith(prefix)).map((t2) => t2.path);
+    lib.folder.paths = paths;
+    libStore("folders", "readwrite", (store) => {
+      store.put({ handle, name, paths }, "last");
+    });
+  }
+  async function libRestore() {
+    if (!window.showDirectoryPicker) return;
+    const saved = await libStore("folders", "readonly", (store) => {
+      let record = null;
+      store.get("last").onsuccess = (e) => {
+        record = e.target.result;
+      };
+      return () => record;
+    }, null);
+    if (!saved || !saved.handle || !Array.isArray(saved.paths)) return;
+    lib.folder = saved;
+    const cached = await libCacheGet(saved.paths);
+    saved.paths.forEach((path, i) => {
+      if (cached[i] && !lib.byPath.has(path)) libNewTrack(path, null, cached[i]);
+    });
+    libRefresh();
+    let state2 = "prompt";
+    try {
+      state2 = await saved.handle.queryPermission({ mode: "read" });
+    } catch (err) {
+    }
+    if (state2 === "granted") await libScanFolder(saved.handle);
+    else libShowRegrant(true);
+  }
+  async function libRegrant() {
+    if (!lib.folder) return false;
+    let state2 = "denied";
+    try {
+      state2 = await lib.folder.handle.requestPermission({ mode: "read" });
+    } catch (err) {
+    }
+    if (state2 !== "granted") {
+      libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`);
+      return false;
+    }
+    libShowRegrant(false);
+    await libScanFolder(lib.folder.handle);
+    return true;
+  }
+  async function libScanFolder(handle) {
+    libShowStatus(textFromFile`Listing “${handle.name}”…`);
+    const present = /* @__PURE__ */ new Set();
+    let batch = [];
+    const adding = [];
+    const flush = () => {
+      if (batch.length) adding.push(libAdd(batch));
+      batch = [];
+    };
+    await libWalkHandle(handle, handle.name, (found) => {
+      for (const item of found) {
+        present.add(item.path);
+        batch.push(item);
+      }
+      if (batch.length >= 250) flush();
+    });
+    flush();
+    await Promise.all(adding);
+    const prefix = handle.name + "/";
+    const gone = lib.tracks.filter((t2) => !t2.file && t2.path.startsWith(prefix) && !present.has(t2.path));
+    if (gone.length) libForget(gone);
+    lib.folder = { handle, name: handle.name, paths: [] };
+    libRememberFolder();
+    libShowStatus("");
+  }
+  function libForget(tracks) {
+    const leaving = new Set(tracks);
+    lib.tracks = lib.tracks.filter((t2) => !leaving.has(t2));
+    for (const t2 of tracks) {
+      lib.byId.delete(t2.id);
+      lib.byPath.delete(t2.path);
+      t2.file = null;
+    }
+    lib.viewStale = true;
+    libRefresh();
+  }
+  async function libChooseFolder() {
+    if (!window.showDirectoryPicker) {
+      $("#libraryFolderInput").click();
+      return;
+    }
+    let handle;
+    try {
+      handle = await window.showDirectoryPicker({ id: "corvelle-music", mode: "read" });
+    } catch (err) {
+      return;
+    }
+    await libScanFolder(handle);
+  }
+  async function libTakeInput(e) {
+    const files = Array.from(e.target.files || []);
+    e.target.value = "";
+    await libAdd(files.map((file) => ({ file, path: file.webkitRelativePath || file.name })));
+  }
+  function libTakeDrop(transfer) {
+    const items2 = Array.from(transfer.items || []).filter((item) => item.kind === "file");
+    const entries = items2.map((item) => item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
+    const folders = entries.some((entry) => entry && entry.isDirectory);
+    if (!folders && transfer.files.length < 2) return false;
+    const files = Array.from(transfer.files);
+    (async () => {
+      const found = [];
+      for (let i = 0; i < items2.length; i++) {
+        if (entries[i]) await libWalkEntry(entries[i], found);
+        else if (files[i]) found.push({ file: files[i], path: files[i].name });
+      }
+      await libAdd(found);
+    })();
+    return true;
+  }
+  function libRefresh() {
+    clearTimeout(lib.refreshTimer);
+    lib.refreshTimer = null;
+    const current = lib.view[lib.active];
+    const { query, sort } = lib;
+    if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
+    else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
+    lib.viewOf = { query, sort };
+    lib.viewStale = false;
+    lib.changed.clear();
+    lib.active = current ? lib.view.indexOf(current) : -1;
+    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
+    const list = $("#libraryList");
+    list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + "px";
+    list.style.height = Math.min(LIB_ROWS_SHOWN, Math.max(lib.view.length, 1)) * LIB_ROW_HEIGHT + 2 + "px";
+    list.hidden = !lib.tracks.length;
+    $(".lib-hint").hidden = lib.tracks.length > 0;
+    libShowCounts();
+    libRender();
+  }
+  function libScheduleRefresh() {
+    if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
+  }
+  function libQueueRender() {
+    if (lib.renderQueued) return;
+    lib.renderQueued = true;
+    requestAnimationFrame(() => {
+      lib.renderQueued = false;
+      libRender();
+    });
+  }
+  function libRowElement() {
+    const row = document.createElement("div");
+    row.className = "lib-row";
+    row.setAttribute("role", "option");
+    for (const part of ["lib-title", "lib-artist", "lib-album", "lib-time"]) {
+      const span = document.createElement("span");
+      span.className = part;
+      row.appendChild(span);
+    }
+    return row;
+  }
+  function libRender() {
+    const list = $("#libraryList");
+    const canvas = list.firstElementChild;
+    const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
+    const last = Math.min(lib.view.length, Math.ceil((list.scrollTop + list.clientHeight) / LIB_ROW_HEIGHT) + LIB_OVERSCAN);
+    while (lib.rows.length < last - first) lib.rows.push(canvas.appendChild(libRowElement()));
+    while (lib.rows.length > last - first) lib.rows.pop().remove();
+    for (let i = first; i < last; i++) {
+      const track = lib.view[i];
+      const row = lib.rows[i - first];
+      libFillRow(row, track, i);
+      if (track.state === "unread") lib.urgent.push(track);
+      else if (libNeedsCheck(track)) lib.checksUrgent.push(track);
+    }
+    if (lib.urgent.length) libPump();
+    list.setAttribute("aria-activedescendant", lib.active >= first && lib.active < last ? "lib-row-" + lib.active : "");
+  }
+  function libFillRow(row, track, index) {
+    row.id = "lib-row-" + index;
+    row.dataset.id = track.id;
+    row.style.transform = "translateY(" + index * LIB_ROW_HEIGHT + "px)";
+    const [title, artist, album, time2] = row.children;
+    title.textContent = textClip(track.title);
+    artist.textContent = textClip(track.artist || track.albumArtist);
+    album.textContent = textClip(track.album);
+    time2.textContent = track.problem ? "⚠" : libDurationText(track.duration);
+    row.title = track.problem ? track.path + " — " + track.problem : track.path;
+    row.classList.toggle("on", track === lib.current);
+    row.classList.toggle("failed", Boolean(track.problem));
+    row.classList.toggle("active", index === lib.active);
+    row.setAttribute("aria-selected", String(track === lib.current));
+  }
+  function libShowCounts() {
+    $("#libraryCount").textContent = libCountText(lib.tracks.length) + (lib.view.length !== lib.tracks.length ? " · " + lib.view.length.toLocaleString("en-US") + " shown" : "");
+    const skipped = $("#librarySkipped");
+    skipped.hidden = !lib.skipped.length;
+    skipped.firstElementChild.textContent = libSkippedText(lib.skipped.length);
+    const list = skipped.lastElementChild;
+    while (list.children.length < Math.min(lib.skipped.length, 50)) {
+      const { path, reason } = lib.skipped[list.children.length];
+      const li = document.createElement("li");
+      li.replaceChildren(...textFromFile`${path}`, ": " + reason);
+      list.appendChild(li);
+    }
+  }
+  function libShowStatus(shown) {
+    const status = $("#libraryStatus");
+    const nodes = typeof shown === "string" ? [shown] : shown;
+    const text = nodes.map((node) => typeof node === "string" ? node : node.textContent).join("");
+    if (status.textContent !== text) status.replaceChildren(...nodes);
+  }
+  function libShowRegrant(on) {
+    const button = $("#libraryRegrant");
+    button.hidden = !on;
+    if (on) button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+  }
+  function libRowOf(e) {
+    const row = e.target.closest(".lib-row");
+    return row ? lib.byId.get(Number(row.dataset.id)) : null;
+  }
+  function libListKey(e) {
+    if (!lib.view.length) return;
+    const page = Math.max(1, Math.floor($("#libraryList").clientHeight / LIB_ROW_HEIGHT) - 1);
+    const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page, Home: -Infinity, End: Infinity };
+    if (e.key === "Enter") {
+      const track = lib.view[lib.active];
+      if (track) libPlay(track);
+    } else if (e.key in moves) {
+      lib.active = Math.min(lib.view.length - 1, Math.max(0, (lib.active < 0 ? -1 : lib.active) + moves[e.key]));
+      libScrollTo(lib.active);
+    } else return;
+    e.preventDefault();
+  }
+  function libScrollTo(index) {
+    const list = $("#libraryList");
+    const top = index * LIB_ROW_HEIGHT;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + LIB_ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + LIB_ROW_HEIGHT - list.clientHeight;
+    libRender();
+  }
+  function libEntry(track, queue = null) {
+    return {
+      key: "lib:" + track.id,
+      kind: "library",
+      queue: LIB_QUEUE,
+      track,
+      path: track.path,
+      src: () => URL.createObjectURL(track.file),
+      credits: [track.title, track.artist || track.albumArtist, track.album],
+      metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
+      onError: () => libFailed(track),
+      source: async () => trackFileSource(track.file),
+      meta: (path) => trackTags(trackFileSource(track.file), path),
+      sounding: () => Boolean(track.file),
+      show() {
+        LIB_QUEUE.joined(track, queue);
+      },
+      start() {
+        LIB_QUEUE.play(track, queue);
+      },
+      // The track the queue plays after this one: from the queue as it stands while this one is
+      // sounding (live), else from the queue it was planned with.
+      next(live) {
+        if (audio.loop) return libEntry(track, queue);
+        const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
+        return peeked ? libEntry(peeked.track, peeked.queue) : null;
+      },
+      // The track before this one in the queue's order (none at its start), read where it lies.
+      previous(live) {
+        const order = live || !queue ? lib.queue : queue;
+        const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
+        return before && before.file ? libEntry(before) : null;
+      },
+      fallback: () => {
+        core.setSource(URL.createObjectURL(track.file));
+        core.startAudio();
+      },
+      failed() {
+      },
+      release() {
+      }
+    };
+  }
+  var LIB_QUEUE = {
+    step: (by) => libStep(by, false),
+    ended: () => libStep(1, true),
+    leave: () => {
+      lib.queue = null;
+      lib.current = null;
+      libShowCover(null);
+      libRender();
+    },
+    shuffled: () => lib.shuffle,
+    // The track that plays when the one of queue ends by itself, and the queue then, without moving
+    // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
+    // the same queue always names the same next track (gapless playback asks before it is heard).
+    peek(queue) {
+      if (!queue) return null;
+      let seed = queue.order.reduce((h, id) => Math.imul(h ^ id, 2654435761) >>> 0, queue.pos + 1);
+      const random = () => (seed = Math.imul(seed, 1664525) + 1013904223 >>> 0) / 2 ** 32;
+      let next = queue;
+      for (let i = 0; i < queue.order.length; i++) {
+        next = libQueueNext(next, { repeat: lib.repeat, shuffle: lib.shuffle, ended: i === 0, random });
+        if (!next) return null;
+        const track = lib.byId.get(next.order[next.pos]);
+        if (track && track.file) return { track, queue: next };
+      }
+      return null;
+    },
+    // The peeked track has started sounding, joined on to the last: the queue stands on it.
+    joined(track, queue) {
+      if (queue) lib.queue = queue;
+      lib.failedInRow = 0;
+      core.play(libEntry(track), true);
+    },
+    // The peeked track starts (a crossfade into it): the queue stands on it.
+    play(track, queue) {
+      if (queue) lib.queue = queue;
+      lib.failedInRow = 0;
+      core.play(libEntry(track));
+    }
+  };
+  async function libPlay(track) {
+    if (!track.file && !await libRegrant()) return;
+    if (!track.file) return;
+    lib.queue = libQueueStart(lib.view.map((t2) => t2.id), track.id, lib.shuffle);
+    lib.failedInRow = 0;
+    core.play(libEntry(track));
+  }
+  function libStep(by, ended2) {
+    if (!lib.queue) return;
+    for (let tries = lib.queue.order.length, first = true; tries > 0; tries--, first = false) {
+      const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended: ended2 && first };
+      const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
+      if (!next || !first && next.pos === lib.queue.pos && next.order === lib.queue.order) break;
+      lib.queue = next;
+      const track = lib.byId.get(next.order[next.pos]);
+      if (track && track.file) {
+        core.play(libEntry(track));
+        return;
+      }
+    }
+    core.stop();
+  }
+  function libNowPlaying({ entry }) {
+    if (entry.kind !== "library") return;
+    lib.current = entry.track;
+    libRender();
+    libLoadCover(entry.track);
+  }
+  function libFailed(track) {
+    if (lib.current !== track) return;
+    track.problem = "could not be played";
+    lib.failedInRow++;
+    libRender();
+    if (lib.queue && lib.failedInRow < lib.queue.order.length) libStep(1, false);
+    else core.stop();
+  }
+  async function libLoadCover(track) {
+    libShowCover(null);
+    if (!track.hasPicture) return;
+    let fields = null;
+    try {
+      fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path);
+    } catch (err) {
+      return;
+    }
+    if (lib.current !== track || !fields.picture) return;
+    const { mime, data } = fields.picture;
+    libShowCover(URL.createObjectURL(new Blob([data], { type: mime || "image/jpeg" })));
+    showMetadata(
+      track.title,
+      track.artist || track.albumArtist,
+      track.album,
+      [{ src: lib.coverUrl, type: mime || "image/jpeg" }]
+    );
+  }
+  function libShowCover(url) {
+    if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
+    lib.coverUrl = url;
+    const art = $(".art");
+    art.classList.toggle("lib-cover", Boolean(url));
+    if (url) art.style.setProperty("--cover", 'url("' + url + '")');
+    else art.style.removeProperty("--cover");
+  }
+  function libToggleShuffle() {
+    lib.shuffle = !lib.shuffle;
+    $("#libraryShuffle").setAttribute("aria-pressed", String(lib.shuffle));
+    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
+  }
+  function libCycleRepeat() {
+    lib.repeat = { off: "all", all: "one", one: "off" }[lib.repeat];
+    const button = $("#libraryRepeat");
+    button.setAttribute("aria-pressed", String(lib.repeat !== "off"));
+    button.dataset.mode = lib.repeat;
+    button.textContent = "🔁 Repeat: " + lib.repeat;
+  }
+  function libBuildSection() {
+    const section = document.createElement("section");
+    section.className = "panel";
+    section.id = "sec-library";
+    section.innerHTML = `<h2>Library · your music</h2>
+    <div class="row lib-bring">
+      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
+      <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
+      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
+      <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
+      <span id="libraryStatus" role="status"></span>
+    </div>
+    <div class="row lib-tools">
+      <input type="search" id="librarySearch" placeholder="Search title, artist, album" aria-label="Search the library" autocomplete="off">
+      <label>Sort <select id="librarySort">
+        <option value="artist">Artist · album · track</option><option value="title">Title</option><option value="added">Date added</option>
+      </select></label>
+      <button class="btn" id="libraryShuffle" type="button" aria-pressed="false">🔀 Shuffle</button>
+      <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
+      <span id="libraryCount"></span>
+    </div>
+    <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
+    <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
+    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
+    $("#sec-list").after(section);
+    $("#libraryChoose").addEventListener("click", libChooseFolder);
+    $("#libraryRegrant").addEventListener("click", libRegrant);
+    $("#libraryFolderInput").addEventListener("change", libTakeInput);
+    $("#libraryFiles").addEventListener("change", libTakeInput);
+    $("#librarySearch").addEventListener("input", (e) => {
+      lib.query = e.target.value;
+      libRefresh();
+    });
+    $("#librarySort").addEventListener("change", (e) => {
+      lib.sort = e.target.value;
+      libRefresh();
+    });
+    $("#libraryShuffle").addEventListener("click", libToggleShuffle);
+    $("#libraryRepeat").addEventListener("click", libCycleRepeat);
+    const list = $("#libraryList");
+    list.addEventListener("scroll", libQueueRender, { passive: true });
+    list.addEventListener("click", (e) => {
+      const track = libRowOf(e);
+      if (track) libPlay(track);
+    });
+    list.addEventListener("keydown", libListKey);
+    libRefresh();
+  }
+  function libraryStart() {
+    libBuildSection();
+    core.on("track", libNowPlaying);
+    libRestore();
+  }
+
+  // page/main.mjs
+  themesStart();
+  coreStart({ home: PLAYLIST, fetchWhole: (src) => trackServed(src).whole() });
+  playlistStart();
+  transportStart({
+    takeDrop: libTakeDrop,
+    keys: {
+      ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
+      ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
+      m: soundToggleMute,
+      v: vizNextMode,
+      f: vizToggleFull
+    }
+  });
+  mediaSessionStart();
+  draw();
+  demoStart();
+  soundStart();
+  seekBarBuild();
+  gaplessStartUp();
+  crossfadeStart();
+  libraryStart();
+  vizBuild();
+  Object.assign(core.parts, {
+    sound,
+    gapless: { state: gapless, active: gaplessActive },
+    mix,
+    viz: { state: viz, setMode: vizSetMode },
+    lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
+    loop: transportLoop,
+    clock
+  });
+  Object.assign(window, { $, $$, q, REMOTE_BASE_URL, THEMES, setTheme, audio, ensureCtx, playTrack, draw, core });
+  for (const name of ["playing", "ctx", "analyser", "eqNodes"]) {
+    Object.defineProperty(window, name, { get: () => core[name], configurable: true, enumerable: true });
+  }
+})();

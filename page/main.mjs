@@ -1,0 +1,56 @@
+// The page's entry: starts each part in turn (the order in which their controls take their places
+// on the page) and publishes the page's names on window.
+import { $, $$, q, REMOTE_BASE_URL } from './dom.mjs';
+import { THEMES, setTheme, themesStart } from './themes.mjs';
+import { core, audio, ensureCtx, coreStart } from './core.mjs';
+import { PLAYLIST, playTrack, playlistStart } from './playlist.mjs';
+import { transportStart, transportLoop } from './transport.mjs';
+import { mediaSessionStart } from './media-session.mjs';
+import { draw } from './bars.mjs';
+import { demoStart } from './demo.mjs';
+import { sound, soundStart, soundVolumeStep, soundToggleMute } from './sound.mjs';
+import { SOUND_VOLUME_STEP } from './levels.mjs';
+import { seekBarBuild } from './seekbar.mjs';
+import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
+import { mix, crossfadeStart } from './crossfade.mjs';
+import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS } from './library.mjs';
+import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
+import { trackServed } from './track.mjs';
+import { clock } from './text.mjs';
+
+themesStart();
+coreStart({ home: PLAYLIST, fetchWhole: src => trackServed(src).whole() });
+playlistStart();
+transportStart({
+  takeDrop: libTakeDrop,
+  keys: {
+    ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
+    ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
+    m: soundToggleMute,
+    v: vizNextMode,
+    f: vizToggleFull,
+  },
+});
+mediaSessionStart();
+draw();
+demoStart();
+soundStart();
+seekBarBuild();
+gaplessStartUp();
+crossfadeStart();
+libraryStart();
+vizBuild();
+
+// What the console and the tests look at: each part's own state, read through the core.
+Object.assign(core.parts, {
+  sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode },
+  lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
+  loop: transportLoop, clock,
+});
+
+// The page's names on window: the helpers, the themes, the engine and the bars, as they have always
+// been there; the state among them read live from the core. And the core itself.
+Object.assign(window, { $, $$, q, REMOTE_BASE_URL, THEMES, setTheme, audio, ensureCtx, playTrack, draw, core });
+for (const name of ['playing', 'ctx', 'analyser', 'eqNodes']) {
+  Object.defineProperty(window, name, { get: () => core[name], configurable: true, enumerable: true });
+}
