@@ -17,6 +17,7 @@ import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, lib
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { trackServed } from './track.mjs';
 import { clock } from './text.mjs';
+import { spectrumPlan, spectrumPower } from './spectrum.mjs';
 
 themesStart();
 coreStart({ home: PLAYLIST, fetchWhole: src => trackServed(src).whole() });
@@ -43,7 +44,7 @@ vizBuild();
 
 // What the console and the tests look at: each part's own state, read through the core.
 Object.assign(core.parts, {
-  sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode },
+  sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
   lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
   loop: transportLoop, clock,
 });

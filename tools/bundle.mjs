@@ -45,7 +45,7 @@ function findCycle(metafile) {
   return null;
 }
 
-async function bundle(entry, plugins = []) {
+export async function bundle(entry, plugins = []) {
   const result = await build({ ...common, entryPoints: [entry], plugins });
   const cycle = findCycle(result.metafile);
   if (cycle) throw new Error('import cycle: ' + cycle.join(' → '));

@@ -4167,7 +4167,7 @@
     sound,
     gapless: { state: gapless, active: gaplessActive },
     mix,
-    viz: { state: viz, setMode: vizSetMode },
+    viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
     lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
     loop: transportLoop,
     clock

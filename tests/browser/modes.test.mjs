@@ -183,6 +183,7 @@ test('the bands\' transform gives the analyser\'s own levels, bin for bin', asyn
       offline.resume();
     });
     await offline.startRendering();
+    const { spectrumPlan, spectrumPower } = core.parts.viz;
     spectrumPower(spectrumPlan(size), wave, power);
     for (let k = 1; k < size / 2; k++) {
       const ours = 10 * Math.log10(power[k]);
