@@ -21,9 +21,9 @@
 //   'playstate' the transport's playing changed: {playing}
 //   'source'    the element's source was set (after): {src}
 //   'interrupt' a seek, a pause or a new source cuts into what is sounding (before)
-//   'position'  the position or length of the track sounding moved
+//   'position'  the position, the length or what has arrived of the track sounding moved
 //   'ended'     the track ended by itself (the queue then steps on)
-//   'failed'    the element could not play the entry: {entry}
+//   'failed'    the element could not play the entry: {entry} (the library passes over it)
 // Gapless joining is the core's joiner (useJoiner); it owns the element's timeline while its
 // stream plays, and the core asks it for the position, the length and where to seek.
 
@@ -48,6 +48,7 @@ const state = {
   home: null,       // the queue that plays when no other does: the playlist
   queue: null,      // the queue the entry came from
   joiner: null,     // gapless joining, where it is built in
+  joinRule: () => true, // whether the track after prev joins it: a crossfade wants none but in an album
   copying: null,    // a seek waiting for the in-memory copy of a served track: {time}
   copyOf: null,     // the served address whose in-memory copy the element plays
   settings: [],     // what puts the kept settings on a new graph (volume, preamp, equaliser)
@@ -180,7 +181,10 @@ function play(entry, joined = false) {
   state.entry = entry;
   ensureCtx();
   state.ctx.resume();
-  audio.onerror = () => entry.onError();
+  audio.onerror = () => {
+    emit('failed', { entry });
+    if (entry.onError) entry.onError();
+  };
   delete audio.dataset.fb;
   if (!joined) {
     if (entry.crossOrigin) {
@@ -328,7 +332,9 @@ export function coreStart({ home, fetchWhole }) {
   addCue();
   audio.addEventListener('ended', ended);
   audio.addEventListener('playing', clearCueIfSounding);
-  for (const type of ['timeupdate', 'durationchange', 'ratechange', 'seeked']) audio.addEventListener(type, () => emit('position'));
+  for (const type of ['timeupdate', 'durationchange', 'loadedmetadata', 'progress', 'emptied', 'ratechange', 'seeked']) {
+    audio.addEventListener(type, () => emit('position'));
+  }
   document.addEventListener('click', startOnGesture, true);
   document.addEventListener('keydown', startOnGesture, true);
 }
@@ -357,6 +363,9 @@ export const core = {
   // Gapless joining: {start(entry) → bool, leaving(src), active(), time(), duration(),
   // arrived(end), seek(t)}.
   useJoiner(joiner) { state.joiner = joiner; },
+  // The crossfade's say in whether two tracks join (prev's and next's tags).
+  useJoinRule(rule) { state.joinRule = rule; },
+  joinWanted: (prev, next) => state.joinRule(prev, next),
   // What puts a kept setting on the graph when it is made.
   onGraph(apply) { state.settings.push(apply); },
   parts: {},

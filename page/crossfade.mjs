@@ -434,7 +434,7 @@ export function crossfadeStart() {
   mixLoad();
   mixShow();
   audio.addEventListener('timeupdate', mixWatch);
-  gapless.joinWanted = mixJoinWanted; // gapless playback asks before it joins
+  core.useJoinRule(mixJoinWanted); // gapless playback asks before it joins
   core.on('interrupt', mixInterrupt);
   core.on('starting', mixWire);
   for (const type of ['source', 'joined', 'ready']) core.on(type, mixTrackChanged);

@@ -40,7 +40,6 @@ export const gapless = {
   on: false,
   stream: null,                       // the MediaSource in use: {ms, sb, url, entries, feeding, …}
   generation: 0,                      // bumped whenever a stream starts or stops
-  joinWanted: () => true,             // whether the track after prev joins it (the crossfade's rule)
 };
 
 // ---- The switch ---------------------------------------------------------------------------------
@@ -259,7 +258,7 @@ function gaplessLengthen(stream, end) {
 }
 
 // The track after the last appended one, when it is to join on: the switch on, an MP3, and no
-// crossfade wanted between the two (gapless.joinWanted). Resolves true when an entry was added.
+// crossfade wanted between the two (core.joinWanted). Resolves true when an entry was added.
 async function gaplessPlanNext(stream) {
   const last = stream.entries[stream.entries.length - 1];
   const owner = last.owner.next(last === stream.current);
@@ -270,7 +269,7 @@ async function gaplessPlanNext(stream) {
   try {
     const source = await owner.source();
     const info = await trackAnalyse(source, owner.path);
-    const wanted = gapless.joinWanted(last.info.meta, info && info.meta);
+    const wanted = core.joinWanted(last.info.meta, info && info.meta);
     if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
   } catch (err) { entry = null; }
   stream.planning = false;

@@ -705,7 +705,6 @@ function libEntry(track, queue = null) {
     src: () => URL.createObjectURL(track.file),
     credits: [track.title, track.artist || track.albumArtist, track.album],
     metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
-    onError: () => libFailed(track),
     source: async () => trackFileSource(track.file),
     meta: path => trackTags(trackFileSource(track.file), path),
     sounding: () => Boolean(track.file),
@@ -725,7 +724,7 @@ function libEntry(track, queue = null) {
       return before && before.file ? libEntry(before) : null;
     },
     fallback: () => { core.setSource(URL.createObjectURL(track.file)); core.startAudio(); },
-    failed() { /* libFailed, the element's onerror, marks it and moves on */ },
+    failed() { /* the core's 'failed' event: libFailed marks it and moves on */ },
     release() { /* a file is read where it lies */ },
   };
 }
@@ -890,5 +889,6 @@ export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_REA
 export function libraryStart() {
   libBuildSection();
   core.on('track', libNowPlaying);
+  core.on('failed', ({ entry }) => { if (entry.kind === 'library') libFailed(entry.track); });
   libRestore();
 }

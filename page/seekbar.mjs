@@ -2,7 +2,7 @@
 // shows how much of the track has arrived, and seeks where it is clicked, dropped or moved with
 // the keys, through the core, which also seeks in served tracks (sent without byte ranges).
 import { $ } from './dom.mjs';
-import { core, audio } from './core.mjs';
+import { core } from './core.mjs';
 import { clock } from './text.mjs';
 
 const seekHold = { dragging: false, from: '' }; // the user holds the bar: playback does not move it
@@ -23,9 +23,7 @@ function seekBarBuild() {
     seekHold.dragging = false;
     core.seek(Number(bar.value));
   });
-  for (const type of ['timeupdate', 'durationchange', 'loadedmetadata', 'progress', 'emptied', 'seeked']) {
-    audio.addEventListener(type, () => seekBarFollow());
-  }
+  core.on('position', seekBarFollow);
 }
 
 // The bar where playback stands in the track sounding (with gapless playback the element's time

@@ -1177,6 +1177,8 @@
     // the queue the entry came from
     joiner: null,
     // gapless joining, where it is built in
+    joinRule: () => true,
+    // whether the track after prev joins it: a crossfade wants none but in an album
     copying: null,
     // a seek waiting for the in-memory copy of a served track: {time}
     copyOf: null,
@@ -1285,7 +1287,10 @@
     state.entry = entry;
     ensureCtx();
     state.ctx.resume();
-    audio.onerror = () => entry.onError();
+    audio.onerror = () => {
+      emit("failed", { entry });
+      if (entry.onError) entry.onError();
+    };
     delete audio.dataset.fb;
     if (!joined) {
       if (entry.crossOrigin) {
@@ -1418,7 +1423,9 @@
     addCue();
     audio.addEventListener("ended", ended);
     audio.addEventListener("playing", clearCueIfSounding);
-    for (const type of ["timeupdate", "durationchange", "ratechange", "seeked"]) audio.addEventListener(type, () => emit("position"));
+    for (const type of ["timeupdate", "durationchange", "loadedmetadata", "progress", "emptied", "ratechange", "seeked"]) {
+      audio.addEventListener(type, () => emit("position"));
+    }
     document.addEventListener("click", startOnGesture, true);
     document.addEventListener("keydown", startOnGesture, true);
   }
@@ -1484,6 +1491,11 @@
     useJoiner(joiner) {
       state.joiner = joiner;
     },
+    // The crossfade's say in whether two tracks join (prev's and next's tags).
+    useJoinRule(rule) {
+      state.joinRule = rule;
+    },
+    joinWanted: (prev, next) => state.joinRule(prev, next),
     // What puts a kept setting on the graph when it is made.
     onGraph(apply) {
       state.settings.push(apply);
@@ -2384,9 +2396,7 @@
       seekHold.dragging = false;
       core.seek(Number(bar.value));
     });
-    for (const type of ["timeupdate", "durationchange", "loadedmetadata", "progress", "emptied", "seeked"]) {
-      audio.addEventListener(type, () => seekBarFollow());
-    }
+    core.on("position", seekBarFollow);
   }
   function seekBarFollow() {
     const bar = $("#seekBar");
@@ -2418,10 +2428,8 @@
     on: false,
     stream: null,
     // the MediaSource in use: {ms, sb, url, entries, feeding, …}
-    generation: 0,
+    generation: 0
     // bumped whenever a stream starts or stops
-    joinWanted: () => true
-    // whether the track after prev joins it (the crossfade's rule)
   };
   var gaplessSupported = () => Boolean(window.MediaSource && MediaSource.isTypeSupported("audio/mpeg"));
   function gaplessLoad() {
@@ -2627,7 +2635,7 @@
     try {
       const source = await owner.source();
       const info = await trackAnalyse(source, owner.path);
-      const wanted = gapless.joinWanted(last.info.meta, info && info.meta);
+      const wanted = core.joinWanted(last.info.meta, info && info.meta);
       if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
     } catch (err) {
       entry = null;
@@ -3142,7 +3150,7 @@
     mixLoad();
     mixShow();
     audio.addEventListener("timeupdate", mixWatch);
-    gapless.joinWanted = mixJoinWanted;
+    core.useJoinRule(mixJoinWanted);
     core.on("interrupt", mixInterrupt);
     core.on("starting", mixWire);
     for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
@@ -3939,7 +3947,6 @@
       src: () => URL.createObjectURL(track.file),
       credits: [track.title, track.artist || track.albumArtist, track.album],
       metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
-      onError: () => libFailed(track),
       source: async () => trackFileSource(track.file),
       meta: (path) => trackTags(trackFileSource(track.file), path),
       sounding: () => Boolean(track.file),
@@ -4137,6 +4144,9 @@
   function libraryStart() {
     libBuildSection();
     core.on("track", libNowPlaying);
+    core.on("failed", ({ entry }) => {
+      if (entry.kind === "library") libFailed(entry.track);
+    });
     libRestore();
   }
 
