@@ -98,7 +98,9 @@ export const TAG_UTF16BE = new TextDecoder('utf-16be');
 // file's length and path its relative path. Resolves with the track's fields; rejects only when
 // read() rejects. Damaged data never throws: what can be read is returned, the rest falls back.
 // With { picture: false } the cover is only looked for (hasPicture), not read: a library lists
-// thousands of files and shows one cover.
+// thousands of files and shows one cover. With { tail: false } nothing is read at the file's end
+// (an ID3v1 tag, an Ogg stream's last page) unless the bytes read already reach it, so a reader
+// over a download still arriving never waits for its end.
 export async function tagReadTrack(read, size, path, options = {}) {
   let failure = null;
   const watched = async (start, end) => {
@@ -118,16 +120,16 @@ export async function tagReadTrack(read, size, path, options = {}) {
 }
 
 // The work of tagReadTrack without its safety net, so the tests see any fault of the parsers.
-export async function tagParseTrack(read, size, path, { picture = true } = {}) {
+export async function tagParseTrack(read, size, path, { picture = true, tail = true } = {}) {
   const total = Number.isFinite(size) && size > 0 ? Math.floor(size) : 0;
   const source = tagSource(read, total);
   const head = await source(0, TAG_HEAD);
   const kind = tagSniff(head);
   let found;
   if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
-  else if (kind === 'ogg') found = await tagReadOgg(source, total, head);
+  else if (kind === 'ogg') found = await tagReadOgg(source, total, head, tail);
   else if (kind) found = { format: kind }; // M4A and WAV: by the file's name only
-  else found = await tagReadMpeg(source, total, head, picture);
+  else found = await tagReadMpeg(source, total, head, picture, tail);
   return tagTrack(found, path);
 }
 
@@ -205,6 +207,7 @@ export function tagTrack(found, path) {
     encoderPadding: found.encoderPadding || 0,
     iTunSMPB: found.iTunSMPB || null,
     replayGain: found.replayGain || tagReplayGain({}),
+    mpeg: found.mpeg || null,
   };
 }
 
@@ -680,7 +683,7 @@ export function tagId3v1(b) {
 
 // An MP3: an ID3v2 tag at the start, the first audio frame after it for the length, an ID3v1 tag in
 // the last 128 bytes for what the ID3v2 tag left out. A FLAC stream behind an ID3v2 tag is read too.
-export async function tagReadMpeg(source, total, head, wantPicture = true) {
+export async function tagReadMpeg(source, total, head, wantPicture = true, tail = true) {
   const header = tagId3Header(head);
   const end = header ? Math.min(total, 10 + header.size) : 0;
   const tag = header && (await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture));
@@ -708,7 +711,7 @@ export async function tagReadMpeg(source, total, head, wantPicture = true) {
   if (tagAscii(region, 0, 4) === 'fLaC') {
     return tagBehindId3(await tagReadFlac(tagWindow(source, total, region, start), total, start, wantPicture), tag);
   }
-  const v1 = start + 128 <= total ? tagId3v1(await tagTail(source, total, start, region)) : null;
+  const v1 = start + 128 <= total ? tagId3v1(await tagTail(source, total, start, region, tail)) : null;
   const audio = tagMpegAudio(region, start, total, v1 ? 128 : 0);
   return {
     ...audio,
@@ -722,10 +725,11 @@ export async function tagReadMpeg(source, total, head, wantPicture = true) {
   };
 }
 
-// The last 128 bytes, from the frame search's window when it reached the end.
-export async function tagTail(source, total, start, region) {
+// The last 128 bytes, from the frame search's window when it reached the end; without tail, only
+// from there.
+export async function tagTail(source, total, start, region, tail = true) {
   if (start + region.length === total) return region.subarray(region.length - 128);
-  return source(total - 128, total);
+  return tail ? source(total - 128, total) : TAG_EMPTY;
 }
 
 export function tagBehindId3(stream, tag) {
@@ -818,18 +822,30 @@ export function tagVbri(b, at) {
 }
 
 // The length of the audio whose first frame is in region (which starts at regionStart in the
-// file): from a Xing or VBRI frame count, else from the bytes at the first frame's bitrate.
+// file): from a Xing or VBRI frame count, else from the bytes at the first frame's bitrate. Also
+// what a player of the frames needs, so none scans for them again (mpeg): the offset of the first
+// frame of audio (a Xing, Info or VBRI frame holds none), the frame count such a frame gives (0
+// without one), the sample rate, samples per frame, the stream key of tagMpegFrame, the layer.
 export function tagMpegAudio(region, regionStart, total, trailer) {
   const hit = tagFindFrame(region, regionStart + region.length >= total);
   if (!hit) return { duration: 0 };
   const { at, frame } = hit;
   const xing = tagXing(region, at, frame);
-  const frames = xing?.frames || tagVbri(region, at)?.frames || 0;
+  const header = xing || tagVbri(region, at);
+  const frames = header?.frames > 0 ? header.frames : 0;
   const bytes = Math.max(0, total - regionStart - at - trailer);
   return {
     duration: frames ? (frames * frame.samples) / frame.sampleRate : (bytes * 8) / frame.bitrate,
     encoderDelay: xing?.encoderDelay || 0,
     encoderPadding: xing?.encoderPadding || 0,
+    mpeg: {
+      first: regionStart + at + (header ? frame.length : 0),
+      frames,
+      rate: frame.sampleRate,
+      spf: frame.samples,
+      stream: frame.stream,
+      layer: frame.layer,
+    },
   };
 }
 
@@ -917,8 +933,8 @@ export function tagFlacPicture(b) {
 
 // An Ogg Vorbis or Opus stream: the identification and comment packets of its first logical stream
 // (from the first TAG_FRAME_SEARCH bytes where they fit there), and the last page's granule
-// position for the length.
-export async function tagReadOgg(source, total, head) {
+// position for the length (none without tail, unless the stream is all in the first read).
+export async function tagReadOgg(source, total, head, tail = true) {
   const first = head.length < Math.min(total, TAG_FRAME_SEARCH) ? await source(0, TAG_FRAME_SEARCH) : head;
   const fetch = first.length >= total ? tagMemory(first)
     : tagFirstThen(first, tagWindow(source, Math.min(total, TAG_OGG_HEADERS_MAX)));
@@ -936,8 +952,8 @@ export async function tagReadOgg(source, total, head) {
     found.replayGain = tagReplayGain(texts);
     found.tagVersion = 'vorbis';
   }
-  const tail = first.length === total ? first : await source(total - TAG_OGG_TAIL, total);
-  const granule = tagOggLastGranule(tail, serial);
+  const last = first.length === total ? first : tail ? await source(total - TAG_OGG_TAIL, total) : TAG_EMPTY;
+  const granule = tagOggLastGranule(last, serial);
   found.duration = codec.rate && granule > codec.preSkip ? (granule - codec.preSkip) / codec.rate : 0;
   return found;
 }

@@ -56,8 +56,9 @@ const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', '
 // from (the file's bytes and its path).
 export function assertTrackShape(track, inputLength) {
   assert.deepEqual(Object.keys(track).sort(),
-    [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture', 'replayGain', 'iTunSMPB'].sort());
+    [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture', 'replayGain', 'iTunSMPB', 'mpeg'].sort());
   assertLoudnessShape(track);
+  assertMpegShape(track, inputLength);
   assert.equal(typeof track.hasPicture, 'boolean');
   if (track.picture !== null) assert.equal(track.hasPicture, true, 'a picture read is a picture found');
   for (const name of TEXT_FIELDS) {
@@ -74,6 +75,19 @@ export function assertTrackShape(track, inputLength) {
     assert.ok(track.picture.data instanceof Uint8Array && track.picture.data.length > 0);
     assert.ok(track.picture.data.length <= inputLength);
   }
+}
+
+// What an MP3's frames are, or null: the first audio frame within the input, whole numbers, a
+// sample rate and frame size that MPEG defines.
+function assertMpegShape(track, inputLength) {
+  if (track.mpeg === null) return;
+  assert.equal(track.format, 'mp3');
+  assert.deepEqual(Object.keys(track.mpeg).sort(), ['first', 'frames', 'layer', 'rate', 'spf', 'stream']);
+  assert.ok(Object.values(track.mpeg).every(Number.isSafeInteger), JSON.stringify(track.mpeg));
+  const { first, frames, layer, rate, spf } = track.mpeg;
+  assert.ok(first >= 0 && first <= inputLength && frames >= 0, JSON.stringify(track.mpeg));
+  assert.ok([1, 2, 3].includes(layer) && [384, 576, 1152].includes(spf), JSON.stringify(track.mpeg));
+  assert.ok([8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000].includes(rate), String(rate));
 }
 
 // ReplayGain's four numbers, each finite or null (gains in dB within ±64, peaks above 0), and
