@@ -164,11 +164,12 @@ function mixSetMain(value) {
   param.linearRampToValueAtTime(value, at + 0.01);
 }
 
-// The tags of the entry sounding, read once: a served track's head (its tags come first), a
-// file's ranges.
+// The tags of an entry (the one sounding, or its neighbours), read once and kept for the last few:
+// a served track's head (its tags come first), a file's ranges. A track read as the next one is
+// not read again when it plays.
 function mixMetaOf(owner) {
   if (!mix.metas.has(owner.key)) {
-    mix.metas.set(owner.key, owner.meta('').catch(() => null));
+    mix.metas.set(owner.key, owner.meta(owner.path).catch(() => null));
     while (mix.metas.size > 6) mix.metas.delete(mix.metas.keys().next().value);
   }
   return mix.metas.get(owner.key);
@@ -193,11 +194,7 @@ async function mixTrackChanged() {
   mixSetMain(mix.gain);
 }
 
-async function mixOwnerMeta(owner) {
-  try {
-    return await owner.meta(owner.path);
-  } catch (err) { return null; }
-}
+const mixOwnerMeta = owner => mixMetaOf(owner);
 
 const mixFold = text => String(text || '').trim().toLowerCase();
 

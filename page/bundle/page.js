@@ -3023,7 +3023,7 @@
   }
   function mixMetaOf(owner) {
     if (!mix.metas.has(owner.key)) {
-      mix.metas.set(owner.key, owner.meta("").catch(() => null));
+      mix.metas.set(owner.key, owner.meta(owner.path).catch(() => null));
       while (mix.metas.size > 6) mix.metas.delete(mix.metas.keys().next().value);
     }
     return mix.metas.get(owner.key);
@@ -3046,13 +3046,7 @@
     mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
     mixSetMain(mix.gain);
   }
-  async function mixOwnerMeta(owner) {
-    try {
-      return await owner.meta(owner.path);
-    } catch (err) {
-      return null;
-    }
-  }
+  var mixOwnerMeta = (owner) => mixMetaOf(owner);
   var mixFold = (text) => String(text || "").trim().toLowerCase();
   function mixSameAlbum(a, b) {
     if (!a || !b || !mixFold(a.album) || mixFold(a.album) !== mixFold(b.album)) return false;
