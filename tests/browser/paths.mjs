@@ -171,6 +171,45 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(t => audio.currentTime > t + 4, before, { what: 'the seek forward' });
   });
 
+  // What the page puts on window beyond a plain document of the same origin (the skin photo
+  // opened alone): its names as they have always been, and the core.
+  const PAGE_NAMES = ['$', '$$', 'q', 'REMOTE_BASE_URL', 'THEMES', 'setTheme', 'audio', 'ensureCtx', 'playTrack', 'draw',
+    'core', 'playing', 'ctx', 'analyser', 'eqNodes', 'MP3_SKINS', 'mp3ApplySkin'];
+
+  test(`${kind}: one main style block and script, then the skin layer's; the page's names on window and one core that tells what plays`, async () => {
+    const plain = await h.browser.newPage();
+    h.pages.push(plain);
+    await plain.goto(new URL('/skins/wood-01.jpg', h.player.startUrl).href);
+    const base = await plain.evaluate(() => Object.getOwnPropertyNames(window));
+    const page = await open();
+    const shape = await page.evaluate(() => {
+      const styles = [...document.querySelectorAll('style')], scripts = [...document.querySelectorAll('script')];
+      return { styles: styles.map(s => s.id), scripts: scripts.map(s => s.id),
+        skinCssAfterMain: styles[0].nextElementSibling === styles[1],
+        skinJsLast: document.body.lastElementChild === document.getElementById('skin-picker') &&
+          document.getElementById('skin-picker').previousElementSibling === scripts[1],
+        ids: [...document.querySelectorAll('[id]')].map(e => e.id), names: Object.getOwnPropertyNames(window) };
+    });
+    assert.deepEqual(shape.styles, ['', 'mp3-skin-css']);
+    assert.deepEqual(shape.scripts, ['', 'mp3-skin-js']);
+    assert.ok(shape.skinCssAfterMain, 'the skin layer\'s style block right after the main one');
+    assert.ok(shape.skinJsLast, 'the skin script after the main one, only its picker after it');
+    const added = shape.names.filter(n => !base.includes(n) && !shape.ids.includes(n));
+    assert.deepEqual(added.sort(), PAGE_NAMES.slice().sort());
+    // The core's events follow what plays: a playlist item, the play state, a pause.
+    await page.evaluate(() => {
+      window.seen = [];
+      core.on('track', ({ entry, joined }) => seen.push('track ' + entry.kind + ' ' + entry.path + (joined ? ' joined' : '')));
+      core.on('playstate', ({ playing }) => seen.push('playstate ' + playing));
+    });
+    await page.click('.playlist li:nth-child(2)');
+    await audible(page);
+    await page.click('#play');
+    await page.until(() => audio.paused && !playing, undefined, { what: 'paused' });
+    assert.deepEqual(await page.evaluate(() => [seen, core.entry.path, core.queue === core.entry.queue, playing === core.playing]),
+      [[`track item ${PLAYLIST[1]}`, 'playstate true', 'playstate false'], PLAYLIST[1], true, true]);
+  });
+
   test(`${kind}: themes and skins from their menus, the skin kept over a reload`, async () => {
     const page = await open();
     await page.select('#theme', 'dracula');
