@@ -63,6 +63,7 @@ const lib = {
   renderQueued: false,
   rows: [],              // the row elements in use, recycled as the list scrolls
   saving: new Map(),     // key → fields, waiting to be written to the tag cache
+  renderTimes: null,     // where a benchmark sets an array: the time of each libRender, in ms
 };
 
 // ---- Files: which ones, and where they come from ----
@@ -599,6 +600,7 @@ function libRowElement() {
 // Draws the rows in view (and a few beyond), reusing row elements; unread tags of the rows on
 // screen are read first.
 function libRender() {
+  const started = lib.renderTimes ? performance.now() : 0; // a benchmark's probe, where it set one
   const list = $('#libraryList');
   const canvas = list.firstElementChild;
   const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
@@ -614,6 +616,7 @@ function libRender() {
   }
   if (lib.urgent.length) libPump();
   list.setAttribute('aria-activedescendant', lib.active >= first && lib.active < last ? 'lib-row-' + lib.active : '');
+  if (lib.renderTimes) lib.renderTimes.push(performance.now() - started);
 }
 
 function libFillRow(row, track, index) {

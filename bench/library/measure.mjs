@@ -14,9 +14,10 @@
 //   node bench/library/measure.mjs http://127.0.0.1:PORT/ FOLDER [--phases] [--profile DIR]
 //                                  [--probe] [--replace OLD NEW]...
 //
-// --phases times the library's own steps from outside (its global functions wrapped once the page
-// has loaded: libAdd, libCacheGet, libRefresh, libRender, tagReadTrack, libCacheFlush) and every
-// Blob read, and adds a "phases" object to each open.
+// --phases times every Blob read, and the library's own steps where they are on window (they were
+// before the page's modules were bundled: libAdd, libCacheGet, libRefresh, libRender, tagReadTrack,
+// libCacheFlush; a bundled page has none of them there, and --profile shows where their time goes),
+// and adds a "phases" object to each open.
 // --profile DIR also records a CPU profile (CDP Profiler, 100 µs sampling) of each open and writes
 // DIR/first-open.cpuprofile and DIR/second-open.cpuprofile (loadable in DevTools), and prints the
 // functions with the most self and total time to stderr; and a DevTools trace of the scroll, its
@@ -123,7 +124,8 @@ function instrument({ phases }) {
     const rows = new MutationObserver(rowsShown);
     rows.observe(document, { childList: true, subtree: true });
     const poll = setInterval(() => {
-      if (typeof lib === 'undefined' || !lib.tracks.length) return;
+      const lib = typeof core === 'undefined' ? null : core.parts.lib.state;
+      if (!lib || !lib.tracks.length) return;
       let read = 0, failed = 0, shown = 0;
       for (const t of lib.tracks) {
         if (t.state === 'read') read++; else if (t.state === 'failed') failed++;
@@ -265,12 +267,8 @@ async function scroll(page, seconds, step) {
     const height = 46;
     list.scrollTop = 0;
     await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const original = window.libRender;
-    const renders = [];
-    window.libRender = function (...a) {
-      const t = performance.now();
-      try { return original.apply(this, a); } finally { renders.push(performance.now() - t); }
-    };
+    const lib = core.parts.lib.state;
+    const renders = lib.renderTimes = []; // the library times each render of its own
     const deltas = [], work = [];
     let blank = 0, frames = 0, last = null, dir = 1;
     const max = list.scrollHeight - list.clientHeight;
@@ -299,7 +297,7 @@ async function scroll(page, seconds, step) {
         requestAnimationFrame(frame);
       });
     } finally {
-      window.libRender = original;
+      lib.renderTimes = null;
     }
     return { deltas, work, renders, blank, frames, rowsInDom: list.querySelectorAll('.lib-row').length };
   }, { seconds, step });
@@ -397,7 +395,7 @@ async function stopProfile(cdp, label) {
 // Chooses the folder through the input and waits until every track has settled; with expectRead,
 // also until that many tracks are read. Returns the page-clock marks of this open.
 async function openFolder(page, cdp, label, expectRead) {
-  if (phases) await page.evaluate(wrapCalls, WRAPPED);
+  if (phases) await page.evaluate(wrapCalls, WRAPPED); // only what is called through window: Blob reads
   await page.evaluate(n => { window.__bench.expectRead = n; }, expectRead ?? null);
   const index = await page.evaluate(() => window.__bench.opens.length);
   await startProfile(cdp);
@@ -552,7 +550,7 @@ try {
   }
   const cdp = await context.newCDPSession(page);
   await page.goto(base, { waitUntil: 'load' });
-  await until(page, () => typeof lib !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section');
+  await until(page, () => typeof core !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section');
   result.chromium ??= await page.evaluate(() => navigator.userAgent.match(/Chrome\/([\d.]+)/)?.[1] ?? null);
   if (probeOnly) {
     console.log(JSON.stringify({ chromium: result.chromium, files_expected: expected, probe: await probe(page) }));
@@ -600,7 +598,7 @@ try {
 
   // The second open, from the cache, in a new document of the same profile.
   await page.reload({ waitUntil: 'load' });
-  await until(page, () => typeof lib !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section again');
+  await until(page, () => typeof core !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section again');
   const second = await openFolder(page, cdp, 'second-open', first.read);
   state = await benchState(page);
   result.second_open = {

@@ -3445,8 +3445,10 @@
     renderQueued: false,
     rows: [],
     // the row elements in use, recycled as the list scrolls
-    saving: /* @__PURE__ */ new Map()
+    saving: /* @__PURE__ */ new Map(),
     // key → fields, waiting to be written to the tag cache
+    renderTimes: null
+    // where a benchmark sets an array: the time of each libRender, in ms
   };
   function libExtension(name) {
     const dot = name.lastIndexOf(".");
@@ -3971,6 +3973,7 @@
     return row;
   }
   function libRender() {
+    const started = lib.renderTimes ? performance.now() : 0;
     const list = $("#libraryList");
     const canvas = list.firstElementChild;
     const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
@@ -3986,6 +3989,7 @@
     }
     if (lib.urgent.length) libPump();
     list.setAttribute("aria-activedescendant", lib.active >= first && lib.active < last ? "lib-row-" + lib.active : "");
+    if (lib.renderTimes) lib.renderTimes.push(performance.now() - started);
   }
   function libFillRow(row, track, index) {
     row.id = "lib-row-" + index;
