@@ -4,7 +4,7 @@
 // IndexedDB. Tracks play through the player core, as entries of the library's queue.
 import { $ } from './dom.mjs';
 import { core, audio } from './core.mjs';
-import { tagReadTrack, tagTrack } from './tags.mjs';
+import { tagTrack } from './tags.mjs';
 import { textClip, textFromFile } from './text.mjs';
 import { pageWorker } from './worker.mjs';
 import { TAGS_WORKER } from './worker-code.mjs';
@@ -250,8 +250,6 @@ function libCheckOne(track) {
   lib.pending.push(track);
 }
 
-const libReaderOf = file => (start, end) => file.slice(start, end).arrayBuffer().then(bytes => new Uint8Array(bytes));
-
 // The first unread track still waiting, in the order listed.
 function libNextPending() {
   if (lib.pendingAt >= lib.pending.length) {
@@ -282,7 +280,7 @@ async function libReadTags(track) {
   try {
     // The cover is only looked for here; it is read when the track plays.
     const fields = await libTagsInWorker(track) ||
-      await tagReadTrack(libReaderOf(track.file), track.size, track.path, { picture: false });
+      await trackTags(trackFileSource(track.file), track.path);
     libSetFields(track, fields);
     track.state = 'read';
     libCachePut(track);
@@ -813,7 +811,7 @@ async function libLoadCover(track) {
   libShowCover(null);
   if (!track.hasPicture) return;
   let fields = null;
-  try { fields = await tagReadTrack(libReaderOf(track.file), track.file.size, track.path); } catch (err) { return; }
+  try { fields = await trackTags(trackFileSource(track.file), track.path, { picture: true }); } catch (err) { return; }
   if (lib.current !== track || !fields.picture) return;
   const { mime, data } = fields.picture;
   libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })));
