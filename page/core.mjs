@@ -6,6 +6,9 @@
 //   source (the element) → [mix: the element's gain and the crossfade tail's, once either is used]
 //     → analyser (the page's tap; the visualiser's analysers hang off it) → preamp → eq[0..4]
 //     → volume → destination
+// The mix stage's main gain is the element's (even loudness, the fade-in), its tail gain the
+// crossfade's outgoing track; a recorder of the element alone (the crossfade's) hangs off its
+// input.
 // At their defaults preamp and volume are exactly 1 and the mix stage is not put in, so the page
 // sounds as the plain chain does.
 //
@@ -106,6 +109,15 @@ function wireMix() {
   state.analyser = meter;
   state.mix = { main, tail, fromElement };
   return state.mix;
+}
+
+// A recorder of what the element alone plays (before the mix stage's gains), kept running by a
+// silent path to the speakers.
+function recordElement(node) {
+  const { ctx } = state;
+  const silent = ctx.createGain();
+  silent.gain.value = 0;
+  wireMix().fromElement.connect(node).connect(silent).connect(ctx.destination);
 }
 
 // An analyser fed by the page's analyser, wherever the chain has it.
@@ -358,7 +370,7 @@ export const core = {
   on(type, fn) { events.addEventListener(type, e => fn(e.detail)); },
   // For the joiner: 'ready' once what a stream starts with is read (its tags, its length).
   announce: emit,
-  ensureCtx, wireMix, tap, play, playFile, toggle, stop, step, seek, time, duration, arrived,
+  ensureCtx, wireMix, tap, recordElement, play, playFile, toggle, stop, step, seek, time, duration, arrived,
   setSource, startAudio, setBlocked,
   // Gapless joining: {start(entry) → bool, leaving(src), active(), time(), duration(),
   // arrived(end), seek(t)}.

@@ -122,17 +122,15 @@ const MIX_TAP = `registerProcessor('corvelle-ring', class extends AudioWorkletPr
 function mixWire() {
   const { ctx } = core;
   if (mix.wired || !ctx || !(mix.loudness || mix.seconds > 0)) return;
-  const { main, tail, fromElement } = core.wireMix();
-  mix.wired = { main, tail, fromElement, tap: null };
+  const { main, tail } = core.wireMix();
+  mix.wired = { main, tail, tap: null };
   main.gain.value = mix.loudness ? mix.gain : 1;
   const code = URL.createObjectURL(new Blob([MIX_TAP], { type: 'application/javascript' }));
   const loaded = ctx.audioWorklet.addModule(code);
   loaded.finally(() => URL.revokeObjectURL(code)).catch(() => {});
   loaded.then(() => {
     const tap = new AudioWorkletNode(ctx, 'corvelle-ring');
-    const silent = ctx.createGain();
-    silent.gain.value = 0;
-    fromElement.connect(tap).connect(silent).connect(ctx.destination);
+    core.recordElement(tap);
     mix.wired.tap = tap;
   }, () => { /* no worklet: crossfades hand over where the element is thought to be */ });
 }

@@ -1351,6 +1351,12 @@
     state.mix = { main, tail, fromElement };
     return state.mix;
   }
+  function recordElement(node) {
+    const { ctx } = state;
+    const silent = ctx.createGain();
+    silent.gain.value = 0;
+    wireMix().fromElement.connect(node).connect(silent).connect(ctx.destination);
+  }
   function tap(node) {
     state.taps.add(node);
     state.analyser.connect(node);
@@ -1593,6 +1599,7 @@
     ensureCtx,
     wireMix,
     tap,
+    recordElement,
     play,
     playFile,
     toggle,
@@ -2984,8 +2991,8 @@
   function mixWire() {
     const { ctx } = core;
     if (mix.wired || !ctx || !(mix.loudness || mix.seconds > 0)) return;
-    const { main, tail, fromElement } = core.wireMix();
-    mix.wired = { main, tail, fromElement, tap: null };
+    const { main, tail } = core.wireMix();
+    mix.wired = { main, tail, tap: null };
     main.gain.value = mix.loudness ? mix.gain : 1;
     const code = URL.createObjectURL(new Blob([MIX_TAP], { type: "application/javascript" }));
     const loaded = ctx.audioWorklet.addModule(code);
@@ -2993,9 +3000,7 @@
     });
     loaded.then(() => {
       const tap2 = new AudioWorkletNode(ctx, "corvelle-ring");
-      const silent = ctx.createGain();
-      silent.gain.value = 0;
-      fromElement.connect(tap2).connect(silent).connect(ctx.destination);
+      core.recordElement(tap2);
       mix.wired.tap = tap2;
     }, () => {
     });
