@@ -45,8 +45,8 @@ function findCycle(metafile) {
   return null;
 }
 
-export async function bundle(entry, plugins = []) {
-  const result = await build({ ...common, entryPoints: [entry], plugins });
+export async function bundle(entry, plugins = [], options = {}) {
+  const result = await build({ ...common, ...options, entryPoints: [entry], plugins });
   const cycle = findCycle(result.metafile);
   if (cycle) throw new Error('import cycle: ' + cycle.join(' → '));
   return result.outputFiles[0].text;
@@ -54,7 +54,11 @@ export async function bundle(entry, plugins = []) {
 
 export async function bundlePage() {
   const codes = {};
-  for (const [name, file] of Object.entries(WORKERS)) codes[name] = await bundle(path.join(page, file));
+  // A worker's code is carried as text beside the page's own copy of its modules: without its
+  // spaces and comments (its names kept, for what an error says).
+  for (const [name, file] of Object.entries(WORKERS)) {
+    codes[name] = await bundle(path.join(page, file), [], { minifyWhitespace: true, minifySyntax: true });
+  }
   // The workers' text goes where page/worker-code.mjs holds empty strings (what Node sees).
   const workerCode = {
     name: 'worker-code',

@@ -113,9 +113,9 @@ async function measureJoins(browser, origin, chirpFile, dir) {
     await page.goto(origin + '/');
     await page.click('#gaplessBtn');
     await page.click(`.playlist li[data-file="${PLAYLIST[2 * k]}"]`);
-    await until(page, t => !audio.paused && trackTime() > t, CUT / RATE - 0.5, { what: 'the first half', timeout: 15000 });
+    await until(page, t => !audio.paused && core.time() > t, CUT / RATE - 0.5, { what: 'the first half', timeout: 15000 });
     await startRecording(page);
-    await until(page, file => document.getElementById('track').textContent.startsWith(file) && trackTime() > 0.5,
+    await until(page, file => document.getElementById('track').textContent.startsWith(file) && core.time() > 0.5,
       PLAYLIST[2 * k + 1], { what: 'the second half', timeout: 15000 });
     const { samples, rate } = await stopRecording(page);
     await context.close();
@@ -171,7 +171,7 @@ async function measureMemory(browser, origin) {
   for (;;) {
     const state = await page.evaluate(() => ({
       on: [...document.querySelectorAll('.playlist li')].findIndex(li => li.classList.contains('on')),
-      t: trackTime(), d: trackDuration(), ended: audio.ended, rate: audio.playbackRate,
+      t: core.time(), d: core.duration(), ended: audio.ended, rate: audio.playbackRate,
       buffered: audio.buffered.length ? audio.buffered.end(audio.buffered.length - 1) - audio.buffered.start(0) : 0,
     }));
     seen.add(state.on);

@@ -14,8 +14,8 @@ test('the committed bundle is what the modules give', async () => {
   assert.ok(made === await readFile(committed, 'utf8'), 'page/bundle/page.js is stale: run node tools/bundle.mjs');
   assert.match(made, /"use strict"|\(\(\) => \{/, 'one script, its names its own');
   // The workers' code is in it as text, each its own bundle.
-  assert.match(made, /TAGS_WORKER = '\(\(\) => \{\\n  \/\/ page\/tags\.mjs/);
-  assert.match(made, /SPECTRUM_WORKER = '\(\(\) => \{\\n  \/\/ page\/spectrum\.mjs/);
+  assert.match(made, /TAGS_WORKER = '\(\(\)=>\{[^\n]*function tagReadTrack\([^\n]*onmessage=async e=>/);
+  assert.match(made, /SPECTRUM_WORKER = '\(\(\)=>\{[^\n]*function spectrumPower\([^\n]*onmessage=e=>/);
 });
 
 test('an import cycle fails the bundle', async () => {
