@@ -214,7 +214,7 @@ function mixJoinWanted(prev, next) {
 function mixSounding() {
   if (gaplessActive()) {
     const entry = gaplessCurrent();
-    return entry && { owner: entry.owner, entry, meta: async () => entry.info.meta };
+    return entry && { owner: entry.owner, entry, meta: async () => entry.meta };
   }
   const now = core.entry;
   if (!audio.getAttribute('src') || !now || (now.sounding && !now.sounding())) return null;

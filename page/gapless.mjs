@@ -29,7 +29,7 @@
 
 import { $ } from './dom.mjs';
 import { core, audio } from './core.mjs';
-import { trackAnalyse, trackFrameIndex } from './track.mjs';
+import { streamPlan, streamPossible } from './stream-plans.mjs';
 
 const GAPLESS_KEY = 'corvelle-gapless';
 const GAPLESS_CHUNK_FRAMES = 192;     // MP3 frames appended at a time (5 s at 44.1 kHz)
@@ -45,7 +45,7 @@ export const gapless = {
 // ---- The switch ---------------------------------------------------------------------------------
 
 // The stream needs MP3 in Media Source Extensions; Firefox, for one, takes none.
-const gaplessSupported = () => Boolean(window.MediaSource && MediaSource.isTypeSupported('audio/mpeg'));
+const gaplessSupported = () => streamPossible();
 
 function gaplessLoad() {
   try { gapless.on = localStorage.getItem(GAPLESS_KEY) === 'on'; } catch (err) { gapless.on = false; }
@@ -83,12 +83,13 @@ function gaplessBuildControls() {
 
 // ---- Tracks: what is appended, and where ---------------------------------------------------------
 
-// An entry of the stream: a track placed on the element's timeline from start (seconds).
-function gaplessEntry(owner, source, info, start) {
+// An entry of the stream: a track placed on the element's timeline from start (seconds), as its
+// plan appends it (stream-plans.mjs). info and index are an MP3's analysis and frames, for the
+// crossfade, which cuts its tail from them.
+function gaplessEntry(owner, source, plan, start) {
   return {
-    owner, source, info, start,
-    end: info.samples ? start + info.samples / info.rate : null, // null until its frames are all counted
-    index: trackFrameIndex(source, info),
+    owner, source, plan, start, meta: plan.meta, info: plan.info || null, index: plan.index || null,
+    end: plan.samples ? start + plan.samples / plan.rate : null, // null until its frames are all counted
     nextFrame: 0,   // the first frame not yet appended
     appended: false,
   };
@@ -123,14 +124,15 @@ function gaplessStart(owner) {
     let entry = null;
     try {
       const source = await owner.source();
-      const info = await trackAnalyse(source, owner.path);
-      if (info) entry = gaplessEntry(owner, source, info, 0);
+      const plan = await streamPlan(source, owner.path);
+      if (plan) entry = gaplessEntry(owner, source, plan, 0);
     } catch (err) { entry = null; }
     if (generation !== gapless.generation) return;
     if (!entry) { gaplessStop(); owner.fallback(); return; }
     await opened;
     if (generation !== gapless.generation) return;
-    stream.sb = ms.addSourceBuffer('audio/mpeg');
+    stream.sb = ms.addSourceBuffer(entry.plan.mime);
+    stream.mime = entry.plan.mime;
     stream.entries.push(entry);
     stream.current = entry;
     gaplessLengthen(stream, entry.end);
@@ -221,30 +223,37 @@ async function gaplessFeedOnce(stream) {
 }
 
 // Frames [nextFrame, nextFrame + GAPLESS_CHUNK_FRAMES) of entry, placed by timestampOffset and cut
-// to the track's window.
+// to the track's window; a track's segment that starts it (its codec's set-up) goes first, and the
+// buffer's type changes where the track is of another kind than the last.
 async function gaplessAppendChunk(stream, entry) {
   const { sb } = stream;
-  const { info } = entry;
+  const { plan } = entry;
   const k = entry.nextFrame;
-  const from = await entry.index.at(k);
-  const to = await entry.index.at(k + GAPLESS_CHUNK_FRAMES);
+  const part = await plan.chunk(k, GAPLESS_CHUNK_FRAMES);
   if (gapless.stream !== stream) return;
-  const count = entry.index.count();
-  const last = count !== null && k + GAPLESS_CHUNK_FRAMES >= count;
-  if (to > from) {
-    const bytes = await entry.source.read(from, to);
+  if (part.bytes.length) {
     await gaplessSbIdle(sb);
     if (gapless.stream !== stream) return;
-    sb.timestampOffset = entry.start + (k * info.spf - info.skip) / info.rate;
+    if (stream.mime !== plan.mime) {
+      sb.changeType(plan.mime);
+      stream.mime = plan.mime;
+      stream.initOf = null;
+    }
+    if (plan.init && stream.initOf !== plan) {
+      await gaplessAppend(stream, plan.init);
+      stream.initOf = plan;
+      if (gapless.stream !== stream) return;
+    }
+    sb.timestampOffset = entry.start + ((plan.timestamped ? 0 : part.pts) - plan.skip) / plan.rate;
     sb.appendWindowEnd = Infinity;
     sb.appendWindowStart = entry.start;
     sb.appendWindowEnd = entry.end === null ? Infinity : entry.end;
-    await gaplessAppend(stream, bytes);
+    await gaplessAppend(stream, part.bytes);
   }
-  entry.nextFrame = k + GAPLESS_CHUNK_FRAMES;
-  if (last || to <= from) {
+  entry.nextFrame = part.next;
+  if (part.last) {
     entry.appended = true;
-    if (entry.end === null) entry.end = entry.start + ((count ?? 0) * info.spf) / info.rate;
+    if (entry.end === null) entry.end = entry.start + plan.samplesOf(plan.count() ?? 0) / plan.rate;
   }
   gaplessLengthen(stream, entry.end);
 }
@@ -268,9 +277,9 @@ async function gaplessPlanNext(stream) {
   stream.planning = true;
   try {
     const source = await owner.source();
-    const info = await trackAnalyse(source, owner.path);
-    const wanted = core.joinWanted(last.info.meta, info && info.meta);
-    if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
+    const plan = await streamPlan(source, owner.path);
+    const wanted = core.joinWanted(last.meta, plan && plan.meta);
+    if (plan && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, plan, last.end);
   } catch (err) { entry = null; }
   stream.planning = false;
   if (gapless.stream !== stream) return false;
@@ -353,8 +362,8 @@ async function gaplessSeek(time) {
   for (let i = 0; i < ranges.length; i++) {
     if (target >= ranges.start(i) && target < ranges.end(i) - 0.05) { audio.currentTime = target; return; }
   }
-  const { info } = entry;
-  const frame = Math.max(0, Math.floor(((target - entry.start) * info.rate + info.skip) / info.spf) - 1);
+  const { plan } = entry;
+  const frame = Math.max(0, (await plan.frameAt(Math.floor((target - entry.start) * plan.rate + plan.skip))) - 1);
   const generation = gapless.generation;
   while (stream.feeding) await new Promise(resolve => setTimeout(resolve, 10));
   if (generation !== gapless.generation) return;

@@ -2545,6 +2545,41 @@
     $("#seekBar").setAttribute("aria-valuetext", text.replace(" / ", " of "));
   }
 
+  // page/stream-plans.mjs
+  var MSE = () => typeof MediaSource === "undefined" ? null : MediaSource;
+  var streamTakes = (type) => Boolean(MSE() && MSE().isTypeSupported(type));
+  function mp3RawPlan(source, info) {
+    const index = trackFrameIndex(source, info);
+    return {
+      meta: info.meta,
+      rate: info.rate,
+      skip: info.skip,
+      samples: info.samples,
+      mime: "audio/mpeg",
+      init: null,
+      timestamped: false,
+      info,
+      index,
+      async chunk(k, n) {
+        const from = await index.at(k);
+        const to = await index.at(k + n);
+        const count = index.count();
+        const bytes = to > from ? await source.read(from, to) : new Uint8Array(0);
+        return { bytes, pts: k * info.spf, next: k + n, last: count !== null && k + n >= count || to <= from };
+      },
+      frameAt: async (sample) => Math.floor(sample / info.spf),
+      count: () => index.count(),
+      // The length of frames [0, count), where the header gave no sample count.
+      samplesOf: (count) => count * info.spf
+    };
+  }
+  async function streamPlan(source, path) {
+    const info = await trackAnalyse(source, path);
+    if (info && streamTakes("audio/mpeg")) return mp3RawPlan(source, info);
+    return null;
+  }
+  var streamPossible = () => streamTakes("audio/mpeg");
+
   // page/gapless.mjs
   var GAPLESS_KEY = "corvelle-gapless";
   var GAPLESS_CHUNK_FRAMES = 192;
@@ -2557,7 +2592,7 @@
     generation: 0
     // bumped whenever a stream starts or stops
   };
-  var gaplessSupported = () => Boolean(window.MediaSource && MediaSource.isTypeSupported("audio/mpeg"));
+  var gaplessSupported = () => streamPossible();
   function gaplessLoad() {
     try {
       gapless.on = localStorage.getItem(GAPLESS_KEY) === "on";
@@ -2592,15 +2627,17 @@
     $("#sec-deck .sound-volume").after(row);
     $("#gaplessBtn").addEventListener("click", gaplessToggle);
   }
-  function gaplessEntry(owner, source, info, start) {
+  function gaplessEntry(owner, source, plan, start) {
     return {
       owner,
       source,
-      info,
+      plan,
       start,
-      end: info.samples ? start + info.samples / info.rate : null,
+      meta: plan.meta,
+      info: plan.info || null,
+      index: plan.index || null,
+      end: plan.samples ? start + plan.samples / plan.rate : null,
       // null until its frames are all counted
-      index: trackFrameIndex(source, info),
       nextFrame: 0,
       // the first frame not yet appended
       appended: false
@@ -2628,8 +2665,8 @@
       let entry = null;
       try {
         const source = await owner.source();
-        const info = await trackAnalyse(source, owner.path);
-        if (info) entry = gaplessEntry(owner, source, info, 0);
+        const plan = await streamPlan(source, owner.path);
+        if (plan) entry = gaplessEntry(owner, source, plan, 0);
       } catch (err) {
         entry = null;
       }
@@ -2641,7 +2678,8 @@
       }
       await opened;
       if (generation !== gapless.generation) return;
-      stream.sb = ms.addSourceBuffer("audio/mpeg");
+      stream.sb = ms.addSourceBuffer(entry.plan.mime);
+      stream.mime = entry.plan.mime;
       stream.entries.push(entry);
       stream.current = entry;
       gaplessLengthen(stream, entry.end);
@@ -2722,27 +2760,33 @@
   }
   async function gaplessAppendChunk(stream, entry) {
     const { sb } = stream;
-    const { info } = entry;
+    const { plan } = entry;
     const k = entry.nextFrame;
-    const from = await entry.index.at(k);
-    const to = await entry.index.at(k + GAPLESS_CHUNK_FRAMES);
+    const part = await plan.chunk(k, GAPLESS_CHUNK_FRAMES);
     if (gapless.stream !== stream) return;
-    const count = entry.index.count();
-    const last = count !== null && k + GAPLESS_CHUNK_FRAMES >= count;
-    if (to > from) {
-      const bytes = await entry.source.read(from, to);
+    if (part.bytes.length) {
       await gaplessSbIdle(sb);
       if (gapless.stream !== stream) return;
-      sb.timestampOffset = entry.start + (k * info.spf - info.skip) / info.rate;
+      if (stream.mime !== plan.mime) {
+        sb.changeType(plan.mime);
+        stream.mime = plan.mime;
+        stream.initOf = null;
+      }
+      if (plan.init && stream.initOf !== plan) {
+        await gaplessAppend(stream, plan.init);
+        stream.initOf = plan;
+        if (gapless.stream !== stream) return;
+      }
+      sb.timestampOffset = entry.start + ((plan.timestamped ? 0 : part.pts) - plan.skip) / plan.rate;
       sb.appendWindowEnd = Infinity;
       sb.appendWindowStart = entry.start;
       sb.appendWindowEnd = entry.end === null ? Infinity : entry.end;
-      await gaplessAppend(stream, bytes);
+      await gaplessAppend(stream, part.bytes);
     }
-    entry.nextFrame = k + GAPLESS_CHUNK_FRAMES;
-    if (last || to <= from) {
+    entry.nextFrame = part.next;
+    if (part.last) {
       entry.appended = true;
-      if (entry.end === null) entry.end = entry.start + (count ?? 0) * info.spf / info.rate;
+      if (entry.end === null) entry.end = entry.start + plan.samplesOf(plan.count() ?? 0) / plan.rate;
     }
     gaplessLengthen(stream, entry.end);
   }
@@ -2760,9 +2804,9 @@
     stream.planning = true;
     try {
       const source = await owner.source();
-      const info = await trackAnalyse(source, owner.path);
-      const wanted = core.joinWanted(last.info.meta, info && info.meta);
-      if (info && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, info, last.end);
+      const plan = await streamPlan(source, owner.path);
+      const wanted = core.joinWanted(last.meta, plan && plan.meta);
+      if (plan && wanted && gapless.stream === stream) entry = gaplessEntry(owner, source, plan, last.end);
     } catch (err) {
       entry = null;
     }
@@ -2836,8 +2880,8 @@
         return;
       }
     }
-    const { info } = entry;
-    const frame = Math.max(0, Math.floor(((target - entry.start) * info.rate + info.skip) / info.spf) - 1);
+    const { plan } = entry;
+    const frame = Math.max(0, await plan.frameAt(Math.floor((target - entry.start) * plan.rate + plan.skip)) - 1);
     const generation = gapless.generation;
     while (stream.feeding) await new Promise((resolve) => setTimeout(resolve, 10));
     if (generation !== gapless.generation) return;
@@ -3064,7 +3108,7 @@
   function mixSounding() {
     if (gaplessActive()) {
       const entry = gaplessCurrent();
-      return entry && { owner: entry.owner, entry, meta: async () => entry.info.meta };
+      return entry && { owner: entry.owner, entry, meta: async () => entry.meta };
     }
     const now = core.entry;
     if (!audio.getAttribute("src") || !now || now.sounding && !now.sounding()) return null;
