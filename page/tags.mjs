@@ -845,6 +845,7 @@ export function tagMpegAudio(region, regionStart, total, trailer) {
       spf: frame.samples,
       stream: frame.stream,
       layer: frame.layer,
+      channels: frame.mono ? 1 : 2,
     },
   };
 }

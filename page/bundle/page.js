@@ -389,18 +389,18 @@
     return "";
   }
   function tagTrack(found, path) {
-    const fields = found.fields || {};
+    const fields2 = found.fields || {};
     return {
-      title: fields.title || tagFileTitle(path),
-      artist: fields.artist || "",
-      albumArtist: fields.albumArtist || "",
-      album: fields.album || tagFolderName(path),
-      genre: fields.genre || "",
-      track: fields.track || 0,
-      trackTotal: fields.trackTotal || 0,
-      disc: fields.disc || 0,
-      discTotal: fields.discTotal || 0,
-      year: fields.year || 0,
+      title: fields2.title || tagFileTitle(path),
+      artist: fields2.artist || "",
+      albumArtist: fields2.albumArtist || "",
+      album: fields2.album || tagFolderName(path),
+      genre: fields2.genre || "",
+      track: fields2.track || 0,
+      trackTotal: fields2.trackTotal || 0,
+      disc: fields2.disc || 0,
+      discTotal: fields2.discTotal || 0,
+      year: fields2.year || 0,
       duration: found.duration > 0 && Number.isFinite(found.duration) ? found.duration : 0,
       picture: found.picture || null,
       hasPicture: Boolean(found.picture || found.hasPicture),
@@ -898,7 +898,8 @@
         rate: frame.sampleRate,
         spf: frame.samples,
         stream: frame.stream,
-        layer: frame.layer
+        layer: frame.layer,
+        channels: frame.mono ? 1 : 2
       }
     };
   }
@@ -1741,9 +1742,9 @@
     });
     return nodes;
   }
-  function textShowCredits(el, fields) {
+  function textShowCredits(el, fields2) {
     const nodes = [];
-    for (const field of fields) {
+    for (const field of fields2) {
       if (!field) continue;
       if (nodes.length) nodes.push(" — ");
       nodes.push(textIsolated(field));
@@ -1946,7 +1947,7 @@
   }
 
   // page/worker-code.mjs
-  var TAGS_WORKER = '(()=>{var TAG_EMPTY=new Uint8Array(0),TAG_GENRES=Object.freeze(["Blues","Classic Rock","Country","Dance","Disco","Funk","Grunge","Hip-Hop","Jazz","Metal","New Age","Oldies","Other","Pop","R&B","Rap","Reggae","Rock","Techno","Industrial","Alternative","Ska","Death Metal","Pranks","Soundtrack","Euro-Techno","Ambient","Trip-Hop","Vocal","Jazz+Funk","Fusion","Trance","Classical","Instrumental","Acid","House","Game","Sound Clip","Gospel","Noise","Alt. Rock","Bass","Soul","Punk","Space","Meditative","Instrumental Pop","Instrumental Rock","Ethnic","Gothic","Darkwave","Techno-Industrial","Electronic","Pop-Folk","Eurodance","Dream","Southern Rock","Comedy","Cult","Gangsta Rap","Top 40","Christian Rap","Pop/Funk","Jungle","Native American","Cabaret","New Wave","Psychedelic","Rave","Showtunes","Trailer","Lo-Fi","Tribal","Acid Punk","Acid Jazz","Polka","Retro","Musical","Rock & Roll","Hard Rock","Folk","Folk-Rock","National Folk","Swing","Fast-Fusion","Bebop","Latin","Revival","Celtic","Bluegrass","Avantgarde","Gothic Rock","Progressive Rock","Psychedelic Rock","Symphonic Rock","Slow Rock","Big Band","Chorus","Easy Listening","Acoustic","Humour","Speech","Chanson","Opera","Chamber Music","Sonata","Symphony","Booty Bass","Primus","Porn Groove","Satire","Slow Jam","Club","Tango","Samba","Folklore","Ballad","Power Ballad","Rhythmic Soul","Freestyle","Duet","Punk Rock","Drum Solo","A Cappella","Euro-House","Dance Hall","Goa","Drum & Bass","Club-House","Hardcore","Terror","Indie","BritPop","Afro-Punk","Polsk Punk","Beat","Christian Gangsta Rap","Heavy Metal","Black Metal","Crossover","Contemporary Christian","Christian Rock","Merengue","Salsa","Thrash Metal","Anime","JPop","Synthpop","Abstract","Art Rock","Baroque","Bhangra","Big Beat","Breakbeat","Chillout","Downtempo","Dub","EBM","Eclectic","Electro","Electroclash","Emo","Experimental","Garage","Global","IDM","Illbient","Industro-Goth","Jam Band","Krautrock","Leftfield","Lounge","Math Rock","New Romantic","Nu-Breakz","Post-Punk","Post-Rock","Psytrance","Shoegaze","Space Rock","Trop Rock","World Music","Neoclassical","Audiobook","Audio Theatre","Neue Deutsche Welle","Podcast","Indie Rock","G-Funk","Dubstep","Garage Rock","Psybient"]),TAG_ID3_FIELDS=Object.freeze({__proto__:null,TIT2:"title",TT2:"title",TPE1:"artist",TP1:"artist",TPE2:"albumArtist",TP2:"albumArtist",TALB:"album",TAL:"album",TRCK:"track",TRK:"track",TPOS:"disc",TPA:"disc",TCON:"genre",TCO:"genre",TDRC:"date",TYER:"date",TYE:"date",TDRL:"released",TDOR:"original",TORY:"original",TOR:"original"}),TAG_VORBIS_FIELDS=Object.freeze({__proto__:null,TITLE:"title",ARTIST:"artist",ALBUMARTIST:"albumArtist","ALBUM ARTIST":"albumArtist",ALBUM_ARTIST:"albumArtist",ALBUM:"album",TRACKNUMBER:"track",TRACKTOTAL:"trackTotal",TOTALTRACKS:"trackTotal",DISCNUMBER:"disc",DISCTOTAL:"discTotal",TOTALDISCS:"discTotal",DATE:"date",YEAR:"date",ORIGINALDATE:"original",ORIGINALYEAR:"original",GENRE:"genre",REPLAYGAIN_TRACK_GAIN:"trackGain",REPLAYGAIN_TRACK_PEAK:"trackPeak",REPLAYGAIN_ALBUM_GAIN:"albumGain",REPLAYGAIN_ALBUM_PEAK:"albumPeak",R128_TRACK_GAIN:"r128Track",R128_ALBUM_GAIN:"r128Album"}),TAG_ID3_REPLAY_GAIN=Object.freeze({__proto__:null,REPLAYGAIN_TRACK_GAIN:"trackGain",REPLAYGAIN_TRACK_PEAK:"trackPeak",REPLAYGAIN_ALBUM_GAIN:"albumGain",REPLAYGAIN_ALBUM_PEAK:"albumPeak"}),TAG_BITRATES=Object.freeze([[[0,32,64,96,128,160,192,224,256,288,320,352,384,416,448],[0,32,48,56,64,80,96,112,128,160,192,224,256,320,384],[0,32,40,48,56,64,80,96,112,128,160,192,224,256,320]],[[0,32,48,56,64,80,96,112,128,144,160,176,192,224,256],[0,8,16,24,32,40,48,56,64,80,96,112,128,144,160],[0,8,16,24,32,40,48,56,64,80,96,112,128,144,160]]]),TAG_UTF8=new TextDecoder("utf-8"),TAG_UTF16LE=new TextDecoder("utf-16le"),TAG_UTF16BE=new TextDecoder("utf-16be");async function tagReadTrack(read,size,path,options={}){let failure=null,watched=async(start,end)=>{try{return await read(start,end)}catch(error){throw failure||={error},error}};try{return await tagParseTrack(watched,size,path,options)}catch{if(failure)throw failure.error;return tagTrack({},path)}}async function tagParseTrack(read,size,path,{picture=!0,tail=!0}={}){let total=Number.isFinite(size)&&size>0?Math.floor(size):0,source=tagSource(read,total),head=await source(0,65536),kind=tagSniff(head),found;return kind==="flac"?found=await tagReadFlac(tagWindow(source,total,head),total,0,picture):kind==="ogg"?found=await tagReadOgg(source,total,head,tail):kind?found={format:kind}:found=await tagReadMpeg(source,total,head,picture,tail),tagTrack(found,path)}function tagSource(read,total){return async(start,end)=>{let from=Math.max(0,start),to=Math.min(total,end);if(!(to>from))return TAG_EMPTY;let bytes=tagAsBytes(await read(from,to));return bytes.length>to-from?bytes.subarray(0,to-from):bytes}}function tagAsBytes(value){return value instanceof Uint8Array?value:value instanceof ArrayBuffer?new Uint8Array(value):ArrayBuffer.isView(value)?new Uint8Array(value.buffer,value.byteOffset,value.byteLength):TAG_EMPTY}function tagWindow(source,limit,seed=TAG_EMPTY,seedStart=0){let from=seedStart,window=seed;return async(start,end)=>{let to=Math.min(end,limit);return to>start?((start<from||to>from+window.length)&&(window=await source(start,Math.min(limit,Math.max(to,start+262144))),from=start),window.subarray(start-from,to-from)):TAG_EMPTY}}function tagMemory(bytes){return async(start,end)=>bytes.subarray(start,end)}function tagSniff(b){let magic=tagAscii(b,0,4);return magic==="fLaC"?"flac":magic==="OggS"?"ogg":magic==="RIFF"&&tagAscii(b,8,4)==="WAVE"?"wav":tagAscii(b,4,4)==="ftyp"?"m4a":""}function tagTrack(found,path){let fields=found.fields||{};return{title:fields.title||tagFileTitle(path),artist:fields.artist||"",albumArtist:fields.albumArtist||"",album:fields.album||tagFolderName(path),genre:fields.genre||"",track:fields.track||0,trackTotal:fields.trackTotal||0,disc:fields.disc||0,discTotal:fields.discTotal||0,year:fields.year||0,duration:found.duration>0&&Number.isFinite(found.duration)?found.duration:0,picture:found.picture||null,hasPicture:!!(found.picture||found.hasPicture),format:found.format||tagFormatByName(path),tagVersion:found.tagVersion||"",encoderDelay:found.encoderDelay||0,encoderPadding:found.encoderPadding||0,iTunSMPB:found.iTunSMPB||null,replayGain:found.replayGain||tagReplayGain({}),mpeg:found.mpeg||null}}function tagReplayGain(texts){let number=(values,pattern)=>{let match=pattern.exec(values&&values[0]||""),value=match?Number(match[1]):NaN;return Number.isFinite(value)?value:null},gain=values=>{let db=number(values,/^\\s*([+-]?\\d{1,3}(?:\\.\\d*)?)\\s*(?:dB)?\\s*$/i);return db!==null&&Math.abs(db)<=64?db:null},peak=values=>{let value=number(values,/^\\s*(\\d{1,3}(?:\\.\\d*)?(?:e[+-]?\\d{1,2})?)\\s*$/i);return value!==null&&value>0&&value<=100?value:null},r128=values=>{let q=number(values,/^\\s*([+-]?\\d{1,5})\\s*$/);return q!==null&&Math.abs(q)<=32767?q/256+5:null};return{trackGain:gain(texts.trackGain)??r128(texts.r128Track),trackPeak:peak(texts.trackPeak),albumGain:gain(texts.albumGain)??r128(texts.r128Album),albumPeak:peak(texts.albumPeak)}}function tagITunSMPB(text){let words=String(text||"").trim().split(/\\s+/);if(words.length<4||!words.slice(0,4).every(word=>/^[0-9a-f]{1,16}$/i.test(word)))return null;let[delay,padding,samples]=words.slice(1,4).map(word=>parseInt(word,16));return delay>1048575||padding>1048575||!(samples>0)||!Number.isSafeInteger(samples)?null:{delay,padding,samples}}function tagMerge(primary={},fallback={}){let out={...fallback};for(let[name,value]of Object.entries(primary))value&&(out[name]=value);return out}function tagPathParts(path){return String(path||"").split(/[\\\\/]/).filter(Boolean)}function tagFileTitle(path){let name=tagPathParts(path).pop()||"",dot=name.lastIndexOf(".");return dot>0?name.slice(0,dot):name}function tagFolderName(path){let parts=tagPathParts(path);return parts.length>1?parts[parts.length-2]:""}function tagFormatByName(path){let ext=(/\\.([a-z0-9]+)$/i.exec(String(path||""))||["",""])[1].toLowerCase();return ext==="mp3"||ext==="mp2"||ext==="mpga"?"mp3":ext==="flac"?"flac":ext==="ogg"||ext==="oga"||ext==="opus"?"ogg":ext==="m4a"||ext==="m4b"||ext==="mp4"?"m4a":ext==="wav"?"wav":"other"}function tagFieldsFromTexts(texts,genreName=String){let joined=name=>(texts[name]||[]).join("; "),[track,trackTotal]=tagNumberPair(texts.track),[disc,discTotal]=tagNumberPair(texts.disc);return{title:joined("title"),artist:joined("artist"),albumArtist:joined("albumArtist"),album:joined("album"),genre:(texts.genre||[]).map(genreName).filter(Boolean).join("; "),track,trackTotal:trackTotal||tagNumberPair(texts.trackTotal)[0],disc,discTotal:discTotal||tagNumberPair(texts.discTotal)[0],year:tagYear(texts.date)||tagYear(texts.released)||tagYear(texts.original)}}function tagNumberPair(values){let match=/^\\s*(\\d{1,9})?\\s*(?:\\/\\s*(\\d{1,9}))?/.exec(values&&values[0]||"");return[Number(match[1]||0),Number(match[2]||0)]}function tagYear(values){let match=/^\\s*(\\d{4})/.exec(values&&values[0]||"");return match?Number(match[1]):0}function tagGenreName(value){let names=[],rest=value;for(let m;m=/^\\((\\d{1,3}|RX|CR)\\)/.exec(rest);rest=rest.slice(m[0].length))names.push(tagGenreById(m[1]));return rest.startsWith("((")&&(rest=rest.slice(1)),/^\\d{1,3}$/.test(rest)?names.push(tagGenreById(rest)):rest&&(names.pop(),names.push(rest)),names.filter(Boolean).join("; ")}function tagGenreById(id){return id==="RX"?"Remix":id==="CR"?"Cover":TAG_GENRES[Number(id)]||""}function tagU16le(b,i){return b[i]|b[i+1]<<8}function tagU24be(b,i){return b[i]<<16|b[i+1]<<8|b[i+2]}function tagU32be(b,i){return(b[i]<<24|b[i+1]<<16|b[i+2]<<8|b[i+3])>>>0}function tagU32le(b,i){return(b[i+3]<<24|b[i+2]<<16|b[i+1]<<8|b[i])>>>0}function tagSynchsafe(b,i){return(b[i]&127)<<21|(b[i+1]&127)<<14|(b[i+2]&127)<<7|b[i+3]&127}function tagAscii(b,at,length){return tagLatin1(b.subarray(at,at+length))}function tagLatin1(bytes){let text="";for(let i=0;i<bytes.length;i+=8192)text+=String.fromCharCode.apply(null,bytes.subarray(i,i+8192));return text}function tagConcat(parts){let out=new Uint8Array(parts.reduce((sum,part)=>sum+part.length,0)),at=0;for(let part of parts)out.set(part,at),at+=part.length;return out}function tagUnsync(bytes){let out=new Uint8Array(bytes.length),n=0;for(let i=0;i<bytes.length;i++)out[n++]=bytes[i],bytes[i]===255&&bytes[i+1]===0&&i++;return out.subarray(0,n)}function tagIsWide(encoding){return encoding===1||encoding===2}function tagTerminator(bytes,from,encoding){if(!tagIsWide(encoding)){let at=bytes.indexOf(0,from);return at<0?bytes.length:at}for(let i=from;i+1<bytes.length;i+=2)if(bytes[i]===0&&bytes[i+1]===0)return i;return bytes.length}function tagDecode(bytes,encoding){return encoding===3?TAG_UTF8.decode(bytes):tagIsWide(encoding)?(encoding===1&&!(bytes[0]===254&&bytes[1]===255)?TAG_UTF16LE:TAG_UTF16BE).decode(bytes.subarray(0,bytes.length&-2)):tagLatin1(bytes)}function tagStrings(bytes,encoding){let width=tagIsWide(encoding)?2:1,out=[];for(let at=0;at<bytes.length;){let end=tagTerminator(bytes,at,encoding);out.push(tagDecode(bytes.subarray(at,end),encoding)),at=end+width}return out}function tagTextValues(data,major){let values=tagStrings(data.subarray(1),data[0]).filter(value=>value!=="");return major>=4?values:values.slice(0,1)}function tagImageMime(format){let name=format.trim().toLowerCase();return!name||name.includes("/")||name==="-->"?name:name==="jpg"?"image/jpeg":"image/"+name}function tagSniffImage(b){return b[0]===255&&b[1]===216?"image/jpeg":tagAscii(b,1,3)==="PNG"?"image/png":tagAscii(b,0,4)==="GIF8"?"image/gif":tagAscii(b,8,4)==="WEBP"?"image/webp":"application/octet-stream"}function tagId3Header(b){if(b.length<10||tagAscii(b,0,3)!=="ID3")return null;let major=b[3],flags=b[5];if(major<2||major>4||b[4]===255||(b[6]|b[7]|b[8]|b[9])&128)return null;let size=tagSynchsafe(b,6),footer=major===4&&flags&16?10:0;return{major,flags,size,length:10+size+footer}}async function tagReadId3v2(fetch2,header,end,wantPicture=!0){let tag={tagVersion:"ID3v2."+header.major,fields:{},picture:null,hasPicture:!1,framesEnd:10};if(header.major===2&&header.flags&64)return tag;let frames=fetch2,start=10,stop=end;if(header.major<4&&header.flags&128){let plain=tagUnsync(await fetch2(10,17039370));frames=tagMemory(plain),start=0,stop=plain.length}header.major>=3&&header.flags&64&&(start+=await tagExtendedLength(frames,start,header.major));let found=await tagWalkFrames(frames,start,stop,header);frames===fetch2&&(tag.framesEnd=found.end),tag.fields=tagFieldsFromTexts(found.texts,tagGenreName);let chosen=tagChoosePicture(found.pictures);return tag.hasPicture=!!chosen,wantPicture&&(tag.picture=await tagReadPicture(frames,chosen,header.major===2)),tag.replayGain=tagReplayGain(found.gains),tag.iTunSMPB=tagITunSMPB(found.iTunSMPB),tag}async function tagExtendedLength(fetch2,at,major){let b=await fetch2(at,at+4);return major===3?4+tagU32be(b,0):tagSynchsafe(b,0)}async function tagWalkFrames(fetch2,start,stop,header){let headerLength=header.major===2?6:10,found={texts:{},pictures:[],gains:{},iTunSMPB:"",end:start},at=start;for(;at+headerLength<=stop;){let head=await fetch2(at,at+headerLength),id=tagFrameId(head,0,header.major);if(head.length<headerLength||!id)break;let size=tagFrameSize(head,header.major),room=stop-at-headerLength;if(size>room){let next=await tagNextFrame(fetch2,at+headerLength,stop,header);next>=0&&(size=next-at-headerLength)}let frame={...tagFrameLayout(head,header),id,at:at+headerLength,size,room};!frame.skip&&size>frame.extra&&await tagKeepFrame(fetch2,frame,header.major,found),at+=headerLength+size}return found.end=Math.min(at,stop),found}function tagFrameId(b,i,major){let length=major===2?3:4;if(i+length>b.length)return"";for(let k=i;k<i+length;k++)if(!(b[k]>=65&&b[k]<=90||b[k]>=48&&b[k]<=57))return"";return tagAscii(b,i,length)}async function tagNextFrame(fetch2,from,stop,header){let headerLength=header.major===2?6:10,b=await fetch2(from,Math.min(stop,from+65536));for(let i=0;i+headerLength<=b.length;i++){if(!tagFrameId(b,i,header.major)||!tagFrameFlagsKnown(b,i,header.major))continue;let end=from+i+headerLength+tagFrameSize(b.subarray(i,i+headerLength),header.major);if(end>stop)continue;let after=end-from+headerLength<=b.length?b.subarray(end-from):await fetch2(end,end+headerLength);if(end===stop||after[0]===0||tagFrameId(after,0,header.major))return from+i}return-1}function tagFrameFlagsKnown(b,i,major){return major===3?(b[i+8]&31)===0&&(b[i+9]&31)===0:major===4?(b[i+8]&143)===0&&(b[i+9]&176)===0:!0}async function tagKeepFrame(fetch2,frame,major,found){let field=TAG_ID3_FIELDS[frame.id];if(field&&!found.texts[field]?.length){let data=await tagFrameData(fetch2,frame,Math.min(65536,frame.room)),values=tagTextValues(data,major);found.texts[field]=frame.size>frame.room?values.slice(0,1):values}else if((frame.id==="APIC"||frame.id==="PIC")&&frame.size<=Math.min(frame.room,16777216))frame.type=tagPictureType(await tagFrameData(fetch2,frame,256),major===2),found.pictures.push(frame);else if(frame.id==="TXXX"||frame.id==="TXX"||frame.id==="COMM"||frame.id==="COM"){let data=await tagFrameData(fetch2,frame,Math.min(1024,frame.room)),[name,value]=tagDescribedText(data,frame.id[0]==="C"),gain=TAG_ID3_REPLAY_GAIN[name.toUpperCase()];gain&&!found.gains[gain]?found.gains[gain]=[value]:name==="iTunSMPB"&&!found.iTunSMPB&&(found.iTunSMPB=value)}}function tagDescribedText(data,comment){let strings=tagStrings(data.subarray(comment?4:1),data[0]);return[strings[0]||"",strings[1]||""]}function tagFrameSize(head,major){return major===2?tagU24be(head,3):major===3||(head[4]|head[5]|head[6]|head[7])&128?tagU32be(head,4):tagSynchsafe(head,4)}function tagFrameLayout(head,header){let flags=head[9];return header.major===2?{extra:0,unsync:!1,skip:!1}:header.major===3?{extra:flags&32?1:0,unsync:!1,skip:(flags&192)!==0}:{extra:(flags&64?1:0)+(flags&1?4:0),unsync:(flags&2)!==0||(header.flags&128)!==0,skip:(flags&12)!==0}}async function tagFrameData(fetch2,frame,limit){let start=frame.at+frame.extra,raw=await fetch2(start,start+Math.min(frame.size-frame.extra,limit));return frame.unsync?tagUnsync(raw):raw}function tagPictureType(b,v22){let at=v22?4:b.indexOf(0,1)+1;return at>0&&at<b.length?b[at]:-1}function tagChoosePicture(pictures){return pictures.find(picture=>picture.type===3)||pictures[0]||null}async function tagReadPicture(fetch2,frame,v22){if(!frame)return null;let picture=tagPictureFrame(await tagFrameData(fetch2,frame,16777216),v22);return picture&&{mime:picture.mime,data:picture.data.slice()}}function tagPictureFrame(data,v22){let encoding=data[0],at=4,format=tagAscii(data,1,3);if(!v22){if(at=tagTerminator(data,1,0),at>101)return null;format=tagAscii(data,1,at-1),at+=1}let mime=tagImageMime(format),image=data.subarray(tagTerminator(data,at+1,encoding)+(tagIsWide(encoding)?2:1));return at>=data.length||!image.length||mime==="-->"?null:{type:data[at],mime:mime||tagSniffImage(image),data:image}}function tagId3v1(b){if(b.length!==128||tagAscii(b,0,3)!=="TAG")return null;let text=(at,length)=>{let field=b.subarray(at,at+length);return tagLatin1(field.subarray(0,tagTerminator(field,0,0))).replace(/\\s+$/,"")},v11=b[125]===0&&b[126]!==0;return{tagVersion:v11?"ID3v1.1":"ID3v1",fields:{title:text(3,30),artist:text(33,30),album:text(63,30),year:tagYear([text(93,4)]),track:v11?b[126]:0,genre:TAG_GENRES[b[127]]||""}}}async function tagReadMpeg(source,total,head,wantPicture=!0,tail=!0){let header=tagId3Header(head),end=header?Math.min(total,10+header.size):0,tag=header&&await tagReadId3v2(tagWindow(source,end,head),header,end,wantPicture),start=header?Math.min(total,header.length):0,inHead=head.length-start,region=inHead>=16384||inHead>0&&head.length===total?head.subarray(start,start+65536):await source(start,start+65536);if(tag&&!tagStartsStream(region,start+region.length>=total)){let from=tag.framesEnd,near=from+65536<=head.length||head.length===total?head.subarray(from,from+65536):await source(from,from+65536);(tagAscii(near,0,4)==="fLaC"||tagFindFrame(near,from+near.length>=total))&&(start=from,region=near)}let second=tagId3Header(region);if(second&&(start=Math.min(total,start+second.length),region=await source(start,start+65536)),tagAscii(region,0,4)==="fLaC")return tagBehindId3(await tagReadFlac(tagWindow(source,total,region,start),total,start,wantPicture),tag);let v1=start+128<=total?tagId3v1(await tagTail(source,total,start,region,tail)):null,audio=tagMpegAudio(region,start,total,v1?128:0);return{...audio,format:header||audio.duration>0?"mp3":"",tagVersion:tag?tag.tagVersion:v1?v1.tagVersion:"",fields:tagMerge(tag?.fields,v1?.fields),picture:tag?.picture||null,hasPicture:!!tag?.hasPicture,replayGain:tag?.replayGain,iTunSMPB:tag?.iTunSMPB}}async function tagTail(source,total,start,region,tail=!0){return start+region.length===total?region.subarray(region.length-128):tail?source(total-128,total):TAG_EMPTY}function tagBehindId3(stream,tag){return tag?{...stream,fields:tagMerge(stream.fields,tag.fields),picture:stream.picture||tag.picture,hasPicture:!!(stream.hasPicture||tag.hasPicture),tagVersion:stream.tagVersion||tag.tagVersion,replayGain:Object.values(stream.replayGain||{}).some(v=>v!==null)?stream.replayGain:tag.replayGain}:stream}function tagMpegFrame(b,i){if(b[i]!==255||(b[i+1]&224)!==224||i+4>b.length)return null;let version=b[i+1]>>3&3,layer=4-(b[i+1]>>1&3),bitrateIndex=b[i+2]>>4,rateIndex=b[i+2]>>2&3;if(version===1||layer===4||rateIndex===3||bitrateIndex===0||bitrateIndex===15)return null;let mpeg1=version===3,sampleRate=[44100,48e3,32e3][rateIndex]/(mpeg1?1:version===2?2:4),bitrate=TAG_BITRATES[mpeg1?0:1][layer-1][bitrateIndex]*1e3,samples=layer===1?384:layer===2||mpeg1?1152:576,padding=b[i+2]>>1&1,length=layer===1?(Math.floor(12*bitrate/sampleRate)+padding)*4:Math.floor(samples/8*bitrate/sampleRate)+padding;return{mpeg1,layer,bitrate,sampleRate,samples,length,mono:b[i+3]>>6===3,crc:(b[i+1]&1)===0,stream:(b[i+1]&254)<<8|b[i+2]&12}}function tagFindFrame(b,endsFile){for(let i=b.indexOf(255);i>=0;i=b.indexOf(255,i+1)){let frame=tagFollowedFrame(b,i,endsFile);if(frame)return{at:i,frame}}return null}function tagFollowedFrame(b,i,endsFile){let frame=tagMpegFrame(b,i);if(!frame)return null;let next=i+frame.length,follower=tagMpegFrame(b,next);return(follower?follower.stream===frame.stream:endsFile&&tagEndsStream(b,next))?frame:null}function tagStartsStream(b,endsFile){return!!(tagId3Header(b)||tagAscii(b,0,4)==="fLaC"||tagFollowedFrame(b,0,endsFile))}function tagEndsStream(b,at){return at===b.length||at===b.length-128&&tagAscii(b,at,3)==="TAG"}function tagXing(b,at,frame){let side=frame.mpeg1?frame.mono?17:32:frame.mono?9:17,x=at+4+side+(frame.crc?2:0),id=tagAscii(b,x,4);if(id!=="Xing"&&id!=="Info")return null;let flags=tagU32be(b,x+4),frames=flags&1?tagU32be(b,x+8):0,lame=x+8+(flags&1?4:0)+(flags&2?4:0)+(flags&4?100:0)+(flags&8?4:0),known=/^(LAME|Lavc|Lavf|L3\\.9)/.test(tagAscii(b,lame,4))&&lame+24<=b.length;return{frames,encoderDelay:known?b[lame+21]<<4|b[lame+22]>>4:0,encoderPadding:known?(b[lame+22]&15)<<8|b[lame+23]:0}}function tagVbri(b,at){return tagAscii(b,at+36,4)==="VBRI"?{frames:tagU32be(b,at+50)}:null}function tagMpegAudio(region,regionStart,total,trailer){let hit=tagFindFrame(region,regionStart+region.length>=total);if(!hit)return{duration:0};let{at,frame}=hit,xing=tagXing(region,at,frame),header=xing||tagVbri(region,at),frames=header?.frames>0?header.frames:0,bytes=Math.max(0,total-regionStart-at-trailer);return{duration:frames?frames*frame.samples/frame.sampleRate:bytes*8/frame.bitrate,encoderDelay:xing?.encoderDelay||0,encoderPadding:xing?.encoderPadding||0,mpeg:{first:regionStart+at+(header?frame.length:0),frames,rate:frame.sampleRate,spf:frame.samples,stream:frame.stream,layer:frame.layer}}}async function tagReadFlac(fetch2,total,start,wantPicture=!0){let found={format:"flac",duration:0,fields:{},picture:null,tagVersion:""},pictures=[];for(let at=start+4,blocks=0;at+4<=total&&blocks<1024;blocks++){let head=await fetch2(at,at+4);if(head.length<4)break;let type=head[0]&127,length=tagU24be(head,1),body=at+4;if(type===0)found.duration=tagStreamInfo(await fetch2(body,body+Math.min(length,34)));else if(type===4&&!found.tagVersion){let texts=await tagVorbisComments(fetch2,body,Math.min(total,body+length));found.fields=tagFieldsFromTexts(texts),found.replayGain=tagReplayGain(texts),found.tagVersion="vorbis"}else type===6&&length<=16777216&&body+length<=total&&pictures.push({at:body,length,type:tagU32be(await fetch2(body,body+4),0)});if(head[0]&128||type===127)break;at=body+length}let chosen=tagChoosePicture(pictures);found.hasPicture=!!chosen;let picture=chosen&&wantPicture&&tagFlacPicture(await fetch2(chosen.at,chosen.at+chosen.length));return found.picture=picture&&{mime:picture.mime,data:picture.data.slice()},found}function tagStreamInfo(b){if(b.length<18)return 0;let rate=b[10]<<12|b[11]<<4|b[12]>>4,samples=(b[13]&15)*2**32+tagU32be(b,14);return rate?samples/rate:0}async function tagVorbisComments(fetch2,at,end){let texts={},p=at+4+tagU32le(await fetch2(at,at+4),0);if(p+4>end)return texts;let count=tagU32le(await fetch2(p,p+4),0);p+=4;for(let k=0,budget=1048576;k<count&&p+4<=end&&budget>=4;k++){let length=tagU32le(await fetch2(p,p+4),0);if(p+=4,budget-=4,length>end-p)break;if(length<=Math.min(65536,budget)){budget-=length;let entry=TAG_UTF8.decode(await fetch2(p,p+length)),eq=entry.indexOf("="),field=eq>0&&TAG_VORBIS_FIELDS[entry.slice(0,eq).toUpperCase()];field&&eq+1<entry.length&&(texts[field]||=[]).push(entry.slice(eq+1))}p+=length}return texts}function tagFlacPicture(b){let mimeLength=tagU32be(b,4);if(mimeLength>100)return null;let mime=tagImageMime(tagAscii(b,8,mimeLength)),lengthAt=8+mimeLength+4+tagU32be(b,8+mimeLength)+16,length=tagU32be(b,lengthAt),data=b.subarray(lengthAt+4,lengthAt+4+length);return lengthAt+4>b.length||!length||data.length<length?null:{type:tagU32be(b,0),mime:mime||tagSniffImage(data),data}}async function tagReadOgg(source,total,head,tail=!0){let first=head.length<Math.min(total,65536)?await source(0,65536):head,fetch2=first.length>=total?tagMemory(first):tagFirstThen(first,tagWindow(source,Math.min(total,16777216))),{serial,packets}=await tagOggPackets(at=>tagOggPageAt(fetch2,at),2),codec=tagOggCodec(await tagOggPacket(fetch2,packets[0]||[])(0,64)),found={format:"ogg",duration:0,fields:{},tagVersion:""};if(!codec)return found;let comments=packets[1]||[],read=tagOggPacket(fetch2,comments),magic=await read(0,codec.comments.length);if(tagAscii(magic,0,magic.length)===codec.comments){let length=comments.reduce((sum,piece)=>sum+piece.length,0),texts=await tagVorbisComments(read,codec.comments.length,length);found.fields=tagFieldsFromTexts(texts),found.replayGain=tagReplayGain(texts),found.tagVersion="vorbis"}let last=first.length===total?first:tail?await source(total-65536,total):TAG_EMPTY,granule=tagOggLastGranule(last,serial);return found.duration=codec.rate&&granule>codec.preSkip?(granule-codec.preSkip)/codec.rate:0,found}function tagOggPage(b,at){if(tagAscii(b,at,4)!=="OggS"||b[at+4]!==0||at+27>b.length)return null;let bodyAt=at+27+b[at+26],lacing=b.subarray(at+27,bodyAt);return{granule:tagU32le(b,at+6)+tagU32le(b,at+10)*2**32,unknown:tagU32le(b,at+6)===4294967295&&tagU32le(b,at+10)===4294967295,serial:tagU32le(b,at+14),lacing,bodyAt,end:bodyAt+lacing.reduce((sum,value)=>sum+value,0)}}function tagFirstThen(first,fetch2){return async(start,end)=>end<=first.length?first.subarray(start,end):fetch2(start,end)}async function tagOggPageAt(fetch2,at){let page=tagOggPage(await fetch2(at,at+27+255),0);return page&&{...page,bodyAt:at+page.bodyAt,end:at+page.end}}async function tagOggPackets(pageAt,wanted){let packets=[],pieces=[],serial=null;for(let at=0,pages=0;packets.length<wanted&&pages<4096;pages++){let page=await pageAt(at);if(!page)break;if(at=page.end,serial??=page.serial,page.serial!==serial)continue;let p=page.bodyAt;for(let value of page.lacing){let last=pieces[pieces.length-1];if(last&&last.at+last.length===p?last.length+=value:pieces.push({at:p,length:value}),p+=value,value<255&&(packets.push(pieces),pieces=[],packets.length===wanted))break}}return pieces.length&&packets.length<wanted&&packets.push(pieces),{serial,packets}}function tagOggPacket(fetch2,pieces){return async(start,end)=>{let parts=[];for(let i=0,from=0;i<pieces.length&&from<end;from+=pieces[i++].length){let{at,length}=pieces[i];from+length>start&&parts.push(await fetch2(at+Math.max(0,start-from),at+Math.min(length,end-from)))}return parts.length===1?parts[0]:tagConcat(parts)}}function tagOggCodec(id){return tagAscii(id,0,7)==="vorbis"?{rate:tagU32le(id,12),preSkip:0,comments:"vorbis"}:tagAscii(id,0,8)==="OpusHead"?{rate:48e3,preSkip:tagU16le(id,10),comments:"OpusTags"}:null}function tagOggLastGranule(b,serial){for(let i=b.lastIndexOf(79);i>=0;i=i>0?b.lastIndexOf(79,i-1):-1){let page=tagOggPage(b,i);if(page&&page.serial===serial&&!page.unknown)return page.granule}return 0}var TRACK_SCAN=256*1024;function trackFileSource(file){return{size:file.size,read:(start,end)=>file.slice(start,end).arrayBuffer().then(b=>new Uint8Array(b))}}async function trackTags(source,path="",options={}){return source.opened&&await source.opened,tagReadTrack(source.read,source.size,path,{picture:!1,...options})}onmessage=async e=>{let{id,file,path}=e.data;try{postMessage({id,fields:await trackTags(trackFileSource(file),path)})}catch(err){postMessage({id,error:String(err&&err.name||err)})}};})();\n';
+  var TAGS_WORKER = '(()=>{var TAG_EMPTY=new Uint8Array(0),TAG_GENRES=Object.freeze(["Blues","Classic Rock","Country","Dance","Disco","Funk","Grunge","Hip-Hop","Jazz","Metal","New Age","Oldies","Other","Pop","R&B","Rap","Reggae","Rock","Techno","Industrial","Alternative","Ska","Death Metal","Pranks","Soundtrack","Euro-Techno","Ambient","Trip-Hop","Vocal","Jazz+Funk","Fusion","Trance","Classical","Instrumental","Acid","House","Game","Sound Clip","Gospel","Noise","Alt. Rock","Bass","Soul","Punk","Space","Meditative","Instrumental Pop","Instrumental Rock","Ethnic","Gothic","Darkwave","Techno-Industrial","Electronic","Pop-Folk","Eurodance","Dream","Southern Rock","Comedy","Cult","Gangsta Rap","Top 40","Christian Rap","Pop/Funk","Jungle","Native American","Cabaret","New Wave","Psychedelic","Rave","Showtunes","Trailer","Lo-Fi","Tribal","Acid Punk","Acid Jazz","Polka","Retro","Musical","Rock & Roll","Hard Rock","Folk","Folk-Rock","National Folk","Swing","Fast-Fusion","Bebop","Latin","Revival","Celtic","Bluegrass","Avantgarde","Gothic Rock","Progressive Rock","Psychedelic Rock","Symphonic Rock","Slow Rock","Big Band","Chorus","Easy Listening","Acoustic","Humour","Speech","Chanson","Opera","Chamber Music","Sonata","Symphony","Booty Bass","Primus","Porn Groove","Satire","Slow Jam","Club","Tango","Samba","Folklore","Ballad","Power Ballad","Rhythmic Soul","Freestyle","Duet","Punk Rock","Drum Solo","A Cappella","Euro-House","Dance Hall","Goa","Drum & Bass","Club-House","Hardcore","Terror","Indie","BritPop","Afro-Punk","Polsk Punk","Beat","Christian Gangsta Rap","Heavy Metal","Black Metal","Crossover","Contemporary Christian","Christian Rock","Merengue","Salsa","Thrash Metal","Anime","JPop","Synthpop","Abstract","Art Rock","Baroque","Bhangra","Big Beat","Breakbeat","Chillout","Downtempo","Dub","EBM","Eclectic","Electro","Electroclash","Emo","Experimental","Garage","Global","IDM","Illbient","Industro-Goth","Jam Band","Krautrock","Leftfield","Lounge","Math Rock","New Romantic","Nu-Breakz","Post-Punk","Post-Rock","Psytrance","Shoegaze","Space Rock","Trop Rock","World Music","Neoclassical","Audiobook","Audio Theatre","Neue Deutsche Welle","Podcast","Indie Rock","G-Funk","Dubstep","Garage Rock","Psybient"]),TAG_ID3_FIELDS=Object.freeze({__proto__:null,TIT2:"title",TT2:"title",TPE1:"artist",TP1:"artist",TPE2:"albumArtist",TP2:"albumArtist",TALB:"album",TAL:"album",TRCK:"track",TRK:"track",TPOS:"disc",TPA:"disc",TCON:"genre",TCO:"genre",TDRC:"date",TYER:"date",TYE:"date",TDRL:"released",TDOR:"original",TORY:"original",TOR:"original"}),TAG_VORBIS_FIELDS=Object.freeze({__proto__:null,TITLE:"title",ARTIST:"artist",ALBUMARTIST:"albumArtist","ALBUM ARTIST":"albumArtist",ALBUM_ARTIST:"albumArtist",ALBUM:"album",TRACKNUMBER:"track",TRACKTOTAL:"trackTotal",TOTALTRACKS:"trackTotal",DISCNUMBER:"disc",DISCTOTAL:"discTotal",TOTALDISCS:"discTotal",DATE:"date",YEAR:"date",ORIGINALDATE:"original",ORIGINALYEAR:"original",GENRE:"genre",REPLAYGAIN_TRACK_GAIN:"trackGain",REPLAYGAIN_TRACK_PEAK:"trackPeak",REPLAYGAIN_ALBUM_GAIN:"albumGain",REPLAYGAIN_ALBUM_PEAK:"albumPeak",R128_TRACK_GAIN:"r128Track",R128_ALBUM_GAIN:"r128Album"}),TAG_ID3_REPLAY_GAIN=Object.freeze({__proto__:null,REPLAYGAIN_TRACK_GAIN:"trackGain",REPLAYGAIN_TRACK_PEAK:"trackPeak",REPLAYGAIN_ALBUM_GAIN:"albumGain",REPLAYGAIN_ALBUM_PEAK:"albumPeak"}),TAG_BITRATES=Object.freeze([[[0,32,64,96,128,160,192,224,256,288,320,352,384,416,448],[0,32,48,56,64,80,96,112,128,160,192,224,256,320,384],[0,32,40,48,56,64,80,96,112,128,160,192,224,256,320]],[[0,32,48,56,64,80,96,112,128,144,160,176,192,224,256],[0,8,16,24,32,40,48,56,64,80,96,112,128,144,160],[0,8,16,24,32,40,48,56,64,80,96,112,128,144,160]]]),TAG_UTF8=new TextDecoder("utf-8"),TAG_UTF16LE=new TextDecoder("utf-16le"),TAG_UTF16BE=new TextDecoder("utf-16be");async function tagReadTrack(read,size,path,options={}){let failure=null,watched=async(start,end)=>{try{return await read(start,end)}catch(error){throw failure||={error},error}};try{return await tagParseTrack(watched,size,path,options)}catch{if(failure)throw failure.error;return tagTrack({},path)}}async function tagParseTrack(read,size,path,{picture=!0,tail=!0}={}){let total=Number.isFinite(size)&&size>0?Math.floor(size):0,source=tagSource(read,total),head=await source(0,65536),kind=tagSniff(head),found;return kind==="flac"?found=await tagReadFlac(tagWindow(source,total,head),total,0,picture):kind==="ogg"?found=await tagReadOgg(source,total,head,tail):kind?found={format:kind}:found=await tagReadMpeg(source,total,head,picture,tail),tagTrack(found,path)}function tagSource(read,total){return async(start,end)=>{let from=Math.max(0,start),to=Math.min(total,end);if(!(to>from))return TAG_EMPTY;let bytes=tagAsBytes(await read(from,to));return bytes.length>to-from?bytes.subarray(0,to-from):bytes}}function tagAsBytes(value){return value instanceof Uint8Array?value:value instanceof ArrayBuffer?new Uint8Array(value):ArrayBuffer.isView(value)?new Uint8Array(value.buffer,value.byteOffset,value.byteLength):TAG_EMPTY}function tagWindow(source,limit,seed=TAG_EMPTY,seedStart=0){let from=seedStart,window=seed;return async(start,end)=>{let to=Math.min(end,limit);return to>start?((start<from||to>from+window.length)&&(window=await source(start,Math.min(limit,Math.max(to,start+262144))),from=start),window.subarray(start-from,to-from)):TAG_EMPTY}}function tagMemory(bytes){return async(start,end)=>bytes.subarray(start,end)}function tagSniff(b){let magic=tagAscii(b,0,4);return magic==="fLaC"?"flac":magic==="OggS"?"ogg":magic==="RIFF"&&tagAscii(b,8,4)==="WAVE"?"wav":tagAscii(b,4,4)==="ftyp"?"m4a":""}function tagTrack(found,path){let fields=found.fields||{};return{title:fields.title||tagFileTitle(path),artist:fields.artist||"",albumArtist:fields.albumArtist||"",album:fields.album||tagFolderName(path),genre:fields.genre||"",track:fields.track||0,trackTotal:fields.trackTotal||0,disc:fields.disc||0,discTotal:fields.discTotal||0,year:fields.year||0,duration:found.duration>0&&Number.isFinite(found.duration)?found.duration:0,picture:found.picture||null,hasPicture:!!(found.picture||found.hasPicture),format:found.format||tagFormatByName(path),tagVersion:found.tagVersion||"",encoderDelay:found.encoderDelay||0,encoderPadding:found.encoderPadding||0,iTunSMPB:found.iTunSMPB||null,replayGain:found.replayGain||tagReplayGain({}),mpeg:found.mpeg||null}}function tagReplayGain(texts){let number=(values,pattern)=>{let match=pattern.exec(values&&values[0]||""),value=match?Number(match[1]):NaN;return Number.isFinite(value)?value:null},gain=values=>{let db=number(values,/^\\s*([+-]?\\d{1,3}(?:\\.\\d*)?)\\s*(?:dB)?\\s*$/i);return db!==null&&Math.abs(db)<=64?db:null},peak=values=>{let value=number(values,/^\\s*(\\d{1,3}(?:\\.\\d*)?(?:e[+-]?\\d{1,2})?)\\s*$/i);return value!==null&&value>0&&value<=100?value:null},r128=values=>{let q=number(values,/^\\s*([+-]?\\d{1,5})\\s*$/);return q!==null&&Math.abs(q)<=32767?q/256+5:null};return{trackGain:gain(texts.trackGain)??r128(texts.r128Track),trackPeak:peak(texts.trackPeak),albumGain:gain(texts.albumGain)??r128(texts.r128Album),albumPeak:peak(texts.albumPeak)}}function tagITunSMPB(text){let words=String(text||"").trim().split(/\\s+/);if(words.length<4||!words.slice(0,4).every(word=>/^[0-9a-f]{1,16}$/i.test(word)))return null;let[delay,padding,samples]=words.slice(1,4).map(word=>parseInt(word,16));return delay>1048575||padding>1048575||!(samples>0)||!Number.isSafeInteger(samples)?null:{delay,padding,samples}}function tagMerge(primary={},fallback={}){let out={...fallback};for(let[name,value]of Object.entries(primary))value&&(out[name]=value);return out}function tagPathParts(path){return String(path||"").split(/[\\\\/]/).filter(Boolean)}function tagFileTitle(path){let name=tagPathParts(path).pop()||"",dot=name.lastIndexOf(".");return dot>0?name.slice(0,dot):name}function tagFolderName(path){let parts=tagPathParts(path);return parts.length>1?parts[parts.length-2]:""}function tagFormatByName(path){let ext=(/\\.([a-z0-9]+)$/i.exec(String(path||""))||["",""])[1].toLowerCase();return ext==="mp3"||ext==="mp2"||ext==="mpga"?"mp3":ext==="flac"?"flac":ext==="ogg"||ext==="oga"||ext==="opus"?"ogg":ext==="m4a"||ext==="m4b"||ext==="mp4"?"m4a":ext==="wav"?"wav":"other"}function tagFieldsFromTexts(texts,genreName=String){let joined=name=>(texts[name]||[]).join("; "),[track,trackTotal]=tagNumberPair(texts.track),[disc,discTotal]=tagNumberPair(texts.disc);return{title:joined("title"),artist:joined("artist"),albumArtist:joined("albumArtist"),album:joined("album"),genre:(texts.genre||[]).map(genreName).filter(Boolean).join("; "),track,trackTotal:trackTotal||tagNumberPair(texts.trackTotal)[0],disc,discTotal:discTotal||tagNumberPair(texts.discTotal)[0],year:tagYear(texts.date)||tagYear(texts.released)||tagYear(texts.original)}}function tagNumberPair(values){let match=/^\\s*(\\d{1,9})?\\s*(?:\\/\\s*(\\d{1,9}))?/.exec(values&&values[0]||"");return[Number(match[1]||0),Number(match[2]||0)]}function tagYear(values){let match=/^\\s*(\\d{4})/.exec(values&&values[0]||"");return match?Number(match[1]):0}function tagGenreName(value){let names=[],rest=value;for(let m;m=/^\\((\\d{1,3}|RX|CR)\\)/.exec(rest);rest=rest.slice(m[0].length))names.push(tagGenreById(m[1]));return rest.startsWith("((")&&(rest=rest.slice(1)),/^\\d{1,3}$/.test(rest)?names.push(tagGenreById(rest)):rest&&(names.pop(),names.push(rest)),names.filter(Boolean).join("; ")}function tagGenreById(id){return id==="RX"?"Remix":id==="CR"?"Cover":TAG_GENRES[Number(id)]||""}function tagU16le(b,i){return b[i]|b[i+1]<<8}function tagU24be(b,i){return b[i]<<16|b[i+1]<<8|b[i+2]}function tagU32be(b,i){return(b[i]<<24|b[i+1]<<16|b[i+2]<<8|b[i+3])>>>0}function tagU32le(b,i){return(b[i+3]<<24|b[i+2]<<16|b[i+1]<<8|b[i])>>>0}function tagSynchsafe(b,i){return(b[i]&127)<<21|(b[i+1]&127)<<14|(b[i+2]&127)<<7|b[i+3]&127}function tagAscii(b,at,length){return tagLatin1(b.subarray(at,at+length))}function tagLatin1(bytes){let text="";for(let i=0;i<bytes.length;i+=8192)text+=String.fromCharCode.apply(null,bytes.subarray(i,i+8192));return text}function tagConcat(parts){let out=new Uint8Array(parts.reduce((sum,part)=>sum+part.length,0)),at=0;for(let part of parts)out.set(part,at),at+=part.length;return out}function tagUnsync(bytes){let out=new Uint8Array(bytes.length),n=0;for(let i=0;i<bytes.length;i++)out[n++]=bytes[i],bytes[i]===255&&bytes[i+1]===0&&i++;return out.subarray(0,n)}function tagIsWide(encoding){return encoding===1||encoding===2}function tagTerminator(bytes,from,encoding){if(!tagIsWide(encoding)){let at=bytes.indexOf(0,from);return at<0?bytes.length:at}for(let i=from;i+1<bytes.length;i+=2)if(bytes[i]===0&&bytes[i+1]===0)return i;return bytes.length}function tagDecode(bytes,encoding){return encoding===3?TAG_UTF8.decode(bytes):tagIsWide(encoding)?(encoding===1&&!(bytes[0]===254&&bytes[1]===255)?TAG_UTF16LE:TAG_UTF16BE).decode(bytes.subarray(0,bytes.length&-2)):tagLatin1(bytes)}function tagStrings(bytes,encoding){let width=tagIsWide(encoding)?2:1,out=[];for(let at=0;at<bytes.length;){let end=tagTerminator(bytes,at,encoding);out.push(tagDecode(bytes.subarray(at,end),encoding)),at=end+width}return out}function tagTextValues(data,major){let values=tagStrings(data.subarray(1),data[0]).filter(value=>value!=="");return major>=4?values:values.slice(0,1)}function tagImageMime(format){let name=format.trim().toLowerCase();return!name||name.includes("/")||name==="-->"?name:name==="jpg"?"image/jpeg":"image/"+name}function tagSniffImage(b){return b[0]===255&&b[1]===216?"image/jpeg":tagAscii(b,1,3)==="PNG"?"image/png":tagAscii(b,0,4)==="GIF8"?"image/gif":tagAscii(b,8,4)==="WEBP"?"image/webp":"application/octet-stream"}function tagId3Header(b){if(b.length<10||tagAscii(b,0,3)!=="ID3")return null;let major=b[3],flags=b[5];if(major<2||major>4||b[4]===255||(b[6]|b[7]|b[8]|b[9])&128)return null;let size=tagSynchsafe(b,6),footer=major===4&&flags&16?10:0;return{major,flags,size,length:10+size+footer}}async function tagReadId3v2(fetch2,header,end,wantPicture=!0){let tag={tagVersion:"ID3v2."+header.major,fields:{},picture:null,hasPicture:!1,framesEnd:10};if(header.major===2&&header.flags&64)return tag;let frames=fetch2,start=10,stop=end;if(header.major<4&&header.flags&128){let plain=tagUnsync(await fetch2(10,17039370));frames=tagMemory(plain),start=0,stop=plain.length}header.major>=3&&header.flags&64&&(start+=await tagExtendedLength(frames,start,header.major));let found=await tagWalkFrames(frames,start,stop,header);frames===fetch2&&(tag.framesEnd=found.end),tag.fields=tagFieldsFromTexts(found.texts,tagGenreName);let chosen=tagChoosePicture(found.pictures);return tag.hasPicture=!!chosen,wantPicture&&(tag.picture=await tagReadPicture(frames,chosen,header.major===2)),tag.replayGain=tagReplayGain(found.gains),tag.iTunSMPB=tagITunSMPB(found.iTunSMPB),tag}async function tagExtendedLength(fetch2,at,major){let b=await fetch2(at,at+4);return major===3?4+tagU32be(b,0):tagSynchsafe(b,0)}async function tagWalkFrames(fetch2,start,stop,header){let headerLength=header.major===2?6:10,found={texts:{},pictures:[],gains:{},iTunSMPB:"",end:start},at=start;for(;at+headerLength<=stop;){let head=await fetch2(at,at+headerLength),id=tagFrameId(head,0,header.major);if(head.length<headerLength||!id)break;let size=tagFrameSize(head,header.major),room=stop-at-headerLength;if(size>room){let next=await tagNextFrame(fetch2,at+headerLength,stop,header);next>=0&&(size=next-at-headerLength)}let frame={...tagFrameLayout(head,header),id,at:at+headerLength,size,room};!frame.skip&&size>frame.extra&&await tagKeepFrame(fetch2,frame,header.major,found),at+=headerLength+size}return found.end=Math.min(at,stop),found}function tagFrameId(b,i,major){let length=major===2?3:4;if(i+length>b.length)return"";for(let k=i;k<i+length;k++)if(!(b[k]>=65&&b[k]<=90||b[k]>=48&&b[k]<=57))return"";return tagAscii(b,i,length)}async function tagNextFrame(fetch2,from,stop,header){let headerLength=header.major===2?6:10,b=await fetch2(from,Math.min(stop,from+65536));for(let i=0;i+headerLength<=b.length;i++){if(!tagFrameId(b,i,header.major)||!tagFrameFlagsKnown(b,i,header.major))continue;let end=from+i+headerLength+tagFrameSize(b.subarray(i,i+headerLength),header.major);if(end>stop)continue;let after=end-from+headerLength<=b.length?b.subarray(end-from):await fetch2(end,end+headerLength);if(end===stop||after[0]===0||tagFrameId(after,0,header.major))return from+i}return-1}function tagFrameFlagsKnown(b,i,major){return major===3?(b[i+8]&31)===0&&(b[i+9]&31)===0:major===4?(b[i+8]&143)===0&&(b[i+9]&176)===0:!0}async function tagKeepFrame(fetch2,frame,major,found){let field=TAG_ID3_FIELDS[frame.id];if(field&&!found.texts[field]?.length){let data=await tagFrameData(fetch2,frame,Math.min(65536,frame.room)),values=tagTextValues(data,major);found.texts[field]=frame.size>frame.room?values.slice(0,1):values}else if((frame.id==="APIC"||frame.id==="PIC")&&frame.size<=Math.min(frame.room,16777216))frame.type=tagPictureType(await tagFrameData(fetch2,frame,256),major===2),found.pictures.push(frame);else if(frame.id==="TXXX"||frame.id==="TXX"||frame.id==="COMM"||frame.id==="COM"){let data=await tagFrameData(fetch2,frame,Math.min(1024,frame.room)),[name,value]=tagDescribedText(data,frame.id[0]==="C"),gain=TAG_ID3_REPLAY_GAIN[name.toUpperCase()];gain&&!found.gains[gain]?found.gains[gain]=[value]:name==="iTunSMPB"&&!found.iTunSMPB&&(found.iTunSMPB=value)}}function tagDescribedText(data,comment){let strings=tagStrings(data.subarray(comment?4:1),data[0]);return[strings[0]||"",strings[1]||""]}function tagFrameSize(head,major){return major===2?tagU24be(head,3):major===3||(head[4]|head[5]|head[6]|head[7])&128?tagU32be(head,4):tagSynchsafe(head,4)}function tagFrameLayout(head,header){let flags=head[9];return header.major===2?{extra:0,unsync:!1,skip:!1}:header.major===3?{extra:flags&32?1:0,unsync:!1,skip:(flags&192)!==0}:{extra:(flags&64?1:0)+(flags&1?4:0),unsync:(flags&2)!==0||(header.flags&128)!==0,skip:(flags&12)!==0}}async function tagFrameData(fetch2,frame,limit){let start=frame.at+frame.extra,raw=await fetch2(start,start+Math.min(frame.size-frame.extra,limit));return frame.unsync?tagUnsync(raw):raw}function tagPictureType(b,v22){let at=v22?4:b.indexOf(0,1)+1;return at>0&&at<b.length?b[at]:-1}function tagChoosePicture(pictures){return pictures.find(picture=>picture.type===3)||pictures[0]||null}async function tagReadPicture(fetch2,frame,v22){if(!frame)return null;let picture=tagPictureFrame(await tagFrameData(fetch2,frame,16777216),v22);return picture&&{mime:picture.mime,data:picture.data.slice()}}function tagPictureFrame(data,v22){let encoding=data[0],at=4,format=tagAscii(data,1,3);if(!v22){if(at=tagTerminator(data,1,0),at>101)return null;format=tagAscii(data,1,at-1),at+=1}let mime=tagImageMime(format),image=data.subarray(tagTerminator(data,at+1,encoding)+(tagIsWide(encoding)?2:1));return at>=data.length||!image.length||mime==="-->"?null:{type:data[at],mime:mime||tagSniffImage(image),data:image}}function tagId3v1(b){if(b.length!==128||tagAscii(b,0,3)!=="TAG")return null;let text=(at,length)=>{let field=b.subarray(at,at+length);return tagLatin1(field.subarray(0,tagTerminator(field,0,0))).replace(/\\s+$/,"")},v11=b[125]===0&&b[126]!==0;return{tagVersion:v11?"ID3v1.1":"ID3v1",fields:{title:text(3,30),artist:text(33,30),album:text(63,30),year:tagYear([text(93,4)]),track:v11?b[126]:0,genre:TAG_GENRES[b[127]]||""}}}async function tagReadMpeg(source,total,head,wantPicture=!0,tail=!0){let header=tagId3Header(head),end=header?Math.min(total,10+header.size):0,tag=header&&await tagReadId3v2(tagWindow(source,end,head),header,end,wantPicture),start=header?Math.min(total,header.length):0,inHead=head.length-start,region=inHead>=16384||inHead>0&&head.length===total?head.subarray(start,start+65536):await source(start,start+65536);if(tag&&!tagStartsStream(region,start+region.length>=total)){let from=tag.framesEnd,near=from+65536<=head.length||head.length===total?head.subarray(from,from+65536):await source(from,from+65536);(tagAscii(near,0,4)==="fLaC"||tagFindFrame(near,from+near.length>=total))&&(start=from,region=near)}let second=tagId3Header(region);if(second&&(start=Math.min(total,start+second.length),region=await source(start,start+65536)),tagAscii(region,0,4)==="fLaC")return tagBehindId3(await tagReadFlac(tagWindow(source,total,region,start),total,start,wantPicture),tag);let v1=start+128<=total?tagId3v1(await tagTail(source,total,start,region,tail)):null,audio=tagMpegAudio(region,start,total,v1?128:0);return{...audio,format:header||audio.duration>0?"mp3":"",tagVersion:tag?tag.tagVersion:v1?v1.tagVersion:"",fields:tagMerge(tag?.fields,v1?.fields),picture:tag?.picture||null,hasPicture:!!tag?.hasPicture,replayGain:tag?.replayGain,iTunSMPB:tag?.iTunSMPB}}async function tagTail(source,total,start,region,tail=!0){return start+region.length===total?region.subarray(region.length-128):tail?source(total-128,total):TAG_EMPTY}function tagBehindId3(stream,tag){return tag?{...stream,fields:tagMerge(stream.fields,tag.fields),picture:stream.picture||tag.picture,hasPicture:!!(stream.hasPicture||tag.hasPicture),tagVersion:stream.tagVersion||tag.tagVersion,replayGain:Object.values(stream.replayGain||{}).some(v=>v!==null)?stream.replayGain:tag.replayGain}:stream}function tagMpegFrame(b,i){if(b[i]!==255||(b[i+1]&224)!==224||i+4>b.length)return null;let version=b[i+1]>>3&3,layer=4-(b[i+1]>>1&3),bitrateIndex=b[i+2]>>4,rateIndex=b[i+2]>>2&3;if(version===1||layer===4||rateIndex===3||bitrateIndex===0||bitrateIndex===15)return null;let mpeg1=version===3,sampleRate=[44100,48e3,32e3][rateIndex]/(mpeg1?1:version===2?2:4),bitrate=TAG_BITRATES[mpeg1?0:1][layer-1][bitrateIndex]*1e3,samples=layer===1?384:layer===2||mpeg1?1152:576,padding=b[i+2]>>1&1,length=layer===1?(Math.floor(12*bitrate/sampleRate)+padding)*4:Math.floor(samples/8*bitrate/sampleRate)+padding;return{mpeg1,layer,bitrate,sampleRate,samples,length,mono:b[i+3]>>6===3,crc:(b[i+1]&1)===0,stream:(b[i+1]&254)<<8|b[i+2]&12}}function tagFindFrame(b,endsFile){for(let i=b.indexOf(255);i>=0;i=b.indexOf(255,i+1)){let frame=tagFollowedFrame(b,i,endsFile);if(frame)return{at:i,frame}}return null}function tagFollowedFrame(b,i,endsFile){let frame=tagMpegFrame(b,i);if(!frame)return null;let next=i+frame.length,follower=tagMpegFrame(b,next);return(follower?follower.stream===frame.stream:endsFile&&tagEndsStream(b,next))?frame:null}function tagStartsStream(b,endsFile){return!!(tagId3Header(b)||tagAscii(b,0,4)==="fLaC"||tagFollowedFrame(b,0,endsFile))}function tagEndsStream(b,at){return at===b.length||at===b.length-128&&tagAscii(b,at,3)==="TAG"}function tagXing(b,at,frame){let side=frame.mpeg1?frame.mono?17:32:frame.mono?9:17,x=at+4+side+(frame.crc?2:0),id=tagAscii(b,x,4);if(id!=="Xing"&&id!=="Info")return null;let flags=tagU32be(b,x+4),frames=flags&1?tagU32be(b,x+8):0,lame=x+8+(flags&1?4:0)+(flags&2?4:0)+(flags&4?100:0)+(flags&8?4:0),known=/^(LAME|Lavc|Lavf|L3\\.9)/.test(tagAscii(b,lame,4))&&lame+24<=b.length;return{frames,encoderDelay:known?b[lame+21]<<4|b[lame+22]>>4:0,encoderPadding:known?(b[lame+22]&15)<<8|b[lame+23]:0}}function tagVbri(b,at){return tagAscii(b,at+36,4)==="VBRI"?{frames:tagU32be(b,at+50)}:null}function tagMpegAudio(region,regionStart,total,trailer){let hit=tagFindFrame(region,regionStart+region.length>=total);if(!hit)return{duration:0};let{at,frame}=hit,xing=tagXing(region,at,frame),header=xing||tagVbri(region,at),frames=header?.frames>0?header.frames:0,bytes=Math.max(0,total-regionStart-at-trailer);return{duration:frames?frames*frame.samples/frame.sampleRate:bytes*8/frame.bitrate,encoderDelay:xing?.encoderDelay||0,encoderPadding:xing?.encoderPadding||0,mpeg:{first:regionStart+at+(header?frame.length:0),frames,rate:frame.sampleRate,spf:frame.samples,stream:frame.stream,layer:frame.layer,channels:frame.mono?1:2}}}async function tagReadFlac(fetch2,total,start,wantPicture=!0){let found={format:"flac",duration:0,fields:{},picture:null,tagVersion:""},pictures=[];for(let at=start+4,blocks=0;at+4<=total&&blocks<1024;blocks++){let head=await fetch2(at,at+4);if(head.length<4)break;let type=head[0]&127,length=tagU24be(head,1),body=at+4;if(type===0)found.duration=tagStreamInfo(await fetch2(body,body+Math.min(length,34)));else if(type===4&&!found.tagVersion){let texts=await tagVorbisComments(fetch2,body,Math.min(total,body+length));found.fields=tagFieldsFromTexts(texts),found.replayGain=tagReplayGain(texts),found.tagVersion="vorbis"}else type===6&&length<=16777216&&body+length<=total&&pictures.push({at:body,length,type:tagU32be(await fetch2(body,body+4),0)});if(head[0]&128||type===127)break;at=body+length}let chosen=tagChoosePicture(pictures);found.hasPicture=!!chosen;let picture=chosen&&wantPicture&&tagFlacPicture(await fetch2(chosen.at,chosen.at+chosen.length));return found.picture=picture&&{mime:picture.mime,data:picture.data.slice()},found}function tagStreamInfo(b){if(b.length<18)return 0;let rate=b[10]<<12|b[11]<<4|b[12]>>4,samples=(b[13]&15)*2**32+tagU32be(b,14);return rate?samples/rate:0}async function tagVorbisComments(fetch2,at,end){let texts={},p=at+4+tagU32le(await fetch2(at,at+4),0);if(p+4>end)return texts;let count=tagU32le(await fetch2(p,p+4),0);p+=4;for(let k=0,budget=1048576;k<count&&p+4<=end&&budget>=4;k++){let length=tagU32le(await fetch2(p,p+4),0);if(p+=4,budget-=4,length>end-p)break;if(length<=Math.min(65536,budget)){budget-=length;let entry=TAG_UTF8.decode(await fetch2(p,p+length)),eq=entry.indexOf("="),field=eq>0&&TAG_VORBIS_FIELDS[entry.slice(0,eq).toUpperCase()];field&&eq+1<entry.length&&(texts[field]||=[]).push(entry.slice(eq+1))}p+=length}return texts}function tagFlacPicture(b){let mimeLength=tagU32be(b,4);if(mimeLength>100)return null;let mime=tagImageMime(tagAscii(b,8,mimeLength)),lengthAt=8+mimeLength+4+tagU32be(b,8+mimeLength)+16,length=tagU32be(b,lengthAt),data=b.subarray(lengthAt+4,lengthAt+4+length);return lengthAt+4>b.length||!length||data.length<length?null:{type:tagU32be(b,0),mime:mime||tagSniffImage(data),data}}async function tagReadOgg(source,total,head,tail=!0){let first=head.length<Math.min(total,65536)?await source(0,65536):head,fetch2=first.length>=total?tagMemory(first):tagFirstThen(first,tagWindow(source,Math.min(total,16777216))),{serial,packets}=await tagOggPackets(at=>tagOggPageAt(fetch2,at),2),codec=tagOggCodec(await tagOggPacket(fetch2,packets[0]||[])(0,64)),found={format:"ogg",duration:0,fields:{},tagVersion:""};if(!codec)return found;let comments=packets[1]||[],read=tagOggPacket(fetch2,comments),magic=await read(0,codec.comments.length);if(tagAscii(magic,0,magic.length)===codec.comments){let length=comments.reduce((sum,piece)=>sum+piece.length,0),texts=await tagVorbisComments(read,codec.comments.length,length);found.fields=tagFieldsFromTexts(texts),found.replayGain=tagReplayGain(texts),found.tagVersion="vorbis"}let last=first.length===total?first:tail?await source(total-65536,total):TAG_EMPTY,granule=tagOggLastGranule(last,serial);return found.duration=codec.rate&&granule>codec.preSkip?(granule-codec.preSkip)/codec.rate:0,found}function tagOggPage(b,at){if(tagAscii(b,at,4)!=="OggS"||b[at+4]!==0||at+27>b.length)return null;let bodyAt=at+27+b[at+26],lacing=b.subarray(at+27,bodyAt);return{granule:tagU32le(b,at+6)+tagU32le(b,at+10)*2**32,unknown:tagU32le(b,at+6)===4294967295&&tagU32le(b,at+10)===4294967295,serial:tagU32le(b,at+14),lacing,bodyAt,end:bodyAt+lacing.reduce((sum,value)=>sum+value,0)}}function tagFirstThen(first,fetch2){return async(start,end)=>end<=first.length?first.subarray(start,end):fetch2(start,end)}async function tagOggPageAt(fetch2,at){let page=tagOggPage(await fetch2(at,at+27+255),0);return page&&{...page,bodyAt:at+page.bodyAt,end:at+page.end}}async function tagOggPackets(pageAt,wanted){let packets=[],pieces=[],serial=null;for(let at=0,pages=0;packets.length<wanted&&pages<4096;pages++){let page=await pageAt(at);if(!page)break;if(at=page.end,serial??=page.serial,page.serial!==serial)continue;let p=page.bodyAt;for(let value of page.lacing){let last=pieces[pieces.length-1];if(last&&last.at+last.length===p?last.length+=value:pieces.push({at:p,length:value}),p+=value,value<255&&(packets.push(pieces),pieces=[],packets.length===wanted))break}}return pieces.length&&packets.length<wanted&&packets.push(pieces),{serial,packets}}function tagOggPacket(fetch2,pieces){return async(start,end)=>{let parts=[];for(let i=0,from=0;i<pieces.length&&from<end;from+=pieces[i++].length){let{at,length}=pieces[i];from+length>start&&parts.push(await fetch2(at+Math.max(0,start-from),at+Math.min(length,end-from)))}return parts.length===1?parts[0]:tagConcat(parts)}}function tagOggCodec(id){return tagAscii(id,0,7)==="vorbis"?{rate:tagU32le(id,12),preSkip:0,comments:"vorbis"}:tagAscii(id,0,8)==="OpusHead"?{rate:48e3,preSkip:tagU16le(id,10),comments:"OpusTags"}:null}function tagOggLastGranule(b,serial){for(let i=b.lastIndexOf(79);i>=0;i=i>0?b.lastIndexOf(79,i-1):-1){let page=tagOggPage(b,i);if(page&&page.serial===serial&&!page.unknown)return page.granule}return 0}var TRACK_SCAN=256*1024;function trackFileSource(file){return{size:file.size,read:(start,end)=>file.slice(start,end).arrayBuffer().then(b=>new Uint8Array(b))}}async function trackTags(source,path="",options={}){return source.opened&&await source.opened,tagReadTrack(source.read,source.size,path,{picture:!1,...options})}onmessage=async e=>{let{id,file,path}=e.data;try{postMessage({id,fields:await trackTags(trackFileSource(file),path)})}catch(err){postMessage({id,error:String(err&&err.name||err)})}};})();\n';
   var SPECTRUM_WORKER = '(()=>{function spectrumPlan(size){if(size<4||(size&size-1)!==0)throw new RangeError("spectrum size must be a power of two ≥ 4");let half=size/2,blackman=new Float32Array(size);for(let n=0;n<size;n++)blackman[n]=.42-.5*Math.cos(2*Math.PI*n/size)+.08*Math.cos(4*Math.PI*n/size);let swaps=[],bits=Math.log2(half);for(let n=0;n<half;n++){let r=0;for(let b=0;b<bits;b++)r|=(n>>b&1)<<bits-1-b;r>n&&swaps.push(n,r)}let cos=new Float32Array(half),sin=new Float32Array(half);for(let span=1;span<half;span<<=1)for(let j=0;j<span;j++)cos[span+j]=Math.cos(Math.PI*j/span),sin[span+j]=-Math.sin(Math.PI*j/span);let splitCos=new Float32Array(half),splitSin=new Float32Array(half);for(let k=0;k<half;k++)splitCos[k]=Math.cos(2*Math.PI*k/size),splitSin[k]=-Math.sin(2*Math.PI*k/size);return{size,half,blackman,swaps:Uint32Array.from(swaps),cos,sin,splitCos,splitSin,re:new Float32Array(half),im:new Float32Array(half)}}function spectrumPower(plan2,samples,power2){let{size,half,blackman,swaps,cos,sin,splitCos,splitSin,re,im}=plan2;for(let n=0;n<half;n++)re[n]=samples[2*n]*blackman[2*n],im[n]=samples[2*n+1]*blackman[2*n+1];for(let s=0;s<swaps.length;s+=2){let a=swaps[s],b=swaps[s+1],t=re[a];re[a]=re[b],re[b]=t,t=im[a],im[a]=im[b],im[b]=t}for(let a=0;a+3<half;a+=4){let r0=re[a]+re[a+1],i0=im[a]+im[a+1],r1=re[a]-re[a+1],i1=im[a]-im[a+1],r2=re[a+2]+re[a+3],i2=im[a+2]+im[a+3],r3=re[a+2]-re[a+3],i3=im[a+2]-im[a+3];re[a]=r0+r2,im[a]=i0+i2,re[a+2]=r0-r2,im[a+2]=i0-i2,re[a+1]=r1+i3,im[a+1]=i1-r3,re[a+3]=r1-i3,im[a+3]=i1+r3}if(half===2){let r=re[0],i=im[0];re[0]=r+re[1],im[0]=i+im[1],re[1]=r-re[1],im[1]=i-im[1]}let span=4;for(;2*span<half;span<<=2)for(let start=0;start<half;start+=4*span)for(let j=0;j<span;j++){let w1r=cos[span+j],w1i=sin[span+j],w2r=cos[2*span+j],w2i=sin[2*span+j],a0=start+j,a1=a0+span,a2=a1+span,a3=a2+span,t1r=re[a1]*w1r-im[a1]*w1i,t1i=re[a1]*w1i+im[a1]*w1r,t3r=re[a3]*w1r-im[a3]*w1i,t3i=re[a3]*w1i+im[a3]*w1r,y0r=re[a0]+t1r,y0i=im[a0]+t1i,y1r=re[a0]-t1r,y1i=im[a0]-t1i,y2r=re[a2]+t3r,y2i=im[a2]+t3i,y3r=re[a2]-t3r,y3i=im[a2]-t3i,u2r=y2r*w2r-y2i*w2i,u2i=y2r*w2i+y2i*w2r,u3r=y3r*w2i+y3i*w2r,u3i=y3i*w2i-y3r*w2r;re[a0]=y0r+u2r,im[a0]=y0i+u2i,re[a2]=y0r-u2r,im[a2]=y0i-u2i,re[a1]=y1r+u3r,im[a1]=y1i+u3i,re[a3]=y1r-u3r,im[a3]=y1i-u3i}if(span<half)for(let j=0;j<span;j++){let wr=cos[span+j],wi=sin[span+j],b=j+span,xr=re[b]*wr-im[b]*wi,xi=re[b]*wi+im[b]*wr;re[b]=re[j]-xr,im[b]=im[j]-xi,re[j]+=xr,im[j]+=xi}let scale=1/(size*size);for(let k=0;k<half;k++){let m=k?half-k:0,er=(re[k]+re[m])/2,ei=(im[k]-im[m])/2,or=(im[k]+im[m])/2,oi=(re[m]-re[k])/2,xr=er+or*splitCos[k]-oi*splitSin[k],xi=ei+or*splitSin[k]+oi*splitCos[k];power2[k]=(xr*xr+xi*xi)*scale}return power2}function spectrumBands(power2,edges2,out){for(let i=0;i<out.length;i++){let sum=0;for(let k=edges2[2*i];k<=edges2[2*i+1];k++)sum+=power2[k];out[i]=sum}return out}var plan=null,power=null,edges=null;onmessage=e=>{if(e.data.edges){plan=spectrumPlan(e.data.size),power=new Float32Array(e.data.size/2),edges=e.data.edges;return}let{wave,bands}=e.data;spectrumBands(spectrumPower(plan,wave,power),edges,bands),postMessage({wave,bands},[wave.buffer,bands.buffer])};})();\n';
 
   // page/spectrum.mjs
@@ -2545,6 +2546,191 @@
     $("#seekBar").setAttribute("aria-valuetext", text.replace(" / ", " of "));
   }
 
+  // page/mp4.mjs
+  var TRACK_ID = 1;
+  var OPUS_RATE = 48e3;
+  var ascii = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+  function fields(...pairs) {
+    const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
+    const out = new Uint8Array(size);
+    const view = new DataView(out.buffer);
+    let at = 0;
+    for (const [bytes, value] of pairs) {
+      if (bytes === 1) view.setUint8(at, value);
+      else if (bytes === 2) view.setUint16(at, value);
+      else if (bytes === 3) {
+        view.setUint8(at, value >>> 16);
+        view.setUint16(at + 1, value & 65535);
+      } else if (bytes === 4) view.setUint32(at, value >>> 0);
+      else if (bytes === 8) {
+        view.setUint32(at, Math.floor(value / 2 ** 32));
+        view.setUint32(at + 4, value % 2 ** 32);
+      } else throw new RangeError(`no ${bytes}-byte field`);
+      at += bytes;
+    }
+    return out;
+  }
+  function concat(parts) {
+    const out = new Uint8Array(parts.reduce((sum, p) => sum + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out;
+  }
+  function box(type, ...contents) {
+    const body = concat(contents);
+    return concat([fields([4, body.length + 8]), ascii(type), body]);
+  }
+  var fullBox = (type, version, flags, ...contents) => box(type, fields([1, version], [3, flags]), ...contents);
+  var UNITY_MATRIX = fields([4, 65536], [4, 0], [4, 0], [4, 0], [4, 65536], [4, 0], [4, 0], [4, 0], [4, 1073741824]);
+  function descriptor(tag, ...contents) {
+    const body = concat(contents);
+    const length = [];
+    for (let n = body.length; ; n >>>= 7) {
+      length.unshift(n & 127);
+      if (n < 128) break;
+    }
+    for (let i = 0; i < length.length - 1; i++) length[i] |= 128;
+    return concat([Uint8Array.of(tag, ...length), body]);
+  }
+  function esds(objectType, config) {
+    const decoderConfig = descriptor(
+      4,
+      fields([1, objectType], [1, 5 << 2 | 1], [3, 0], [4, 0], [4, 0]),
+      ...config ? [descriptor(5, config)] : []
+    );
+    return fullBox("esds", 0, 0, descriptor(3, fields([2, TRACK_ID], [1, 0]), decoderConfig, descriptor(6, Uint8Array.of(2))));
+  }
+  function dfLa(streamInfo) {
+    if (streamInfo?.length !== 34) throw new RangeError("flac config must be the 34-byte STREAMINFO block");
+    return fullBox("dfLa", 0, 0, fields([1, 128 | 0], [3, 34]), streamInfo);
+  }
+  function dOps(head) {
+    if (!head || head.length < 19 || String.fromCharCode(...head.subarray(0, 8)) !== "OpusHead") {
+      throw new RangeError("opus config must be the OpusHead packet");
+    }
+    const le = new DataView(head.buffer, head.byteOffset, head.byteLength);
+    const channels = head[9], family = head[18];
+    const mapping = family === 0 ? [] : [head.subarray(19, 21 + channels)];
+    if (family !== 0 && head.length < 21 + channels) throw new RangeError("OpusHead lacks its channel mapping table");
+    return box("dOps", fields(
+      [1, 0],
+      [1, channels],
+      [2, le.getUint16(10, true)],
+      [4, le.getUint32(12, true)],
+      [2, le.getUint16(16, true)],
+      [1, family]
+    ), ...mapping);
+  }
+  function sampleEntry({ codec, rate, channels, config }) {
+    const audio2 = (type, bits, ...boxes) => box(
+      type,
+      fields([4, 0], [2, 0], [2, 1]),
+      // reserved, data_reference_index 1
+      fields([4, 0], [4, 0], [2, channels], [2, bits], [2, 0], [2, 0]),
+      fields([4, rate < 65536 ? rate * 65536 : 0]),
+      ...boxes
+    );
+    switch (codec) {
+      case "mp3":
+        return audio2("mp4a", 16, esds(107));
+      case "aac":
+        return audio2("mp4a", 16, esds(64, config));
+      case "flac":
+        return audio2("fLaC", ((config?.[12] & 1) << 4 | config?.[13] >>> 4) + 1, dfLa(config));
+      case "opus":
+        return audio2("Opus", 16, dOps(config));
+      default:
+        throw new RangeError(`no MP4 sample entry for codec ${codec}`);
+    }
+  }
+  function mp4Init({ codec, rate, channels, config }) {
+    if (codec === "opus" && rate !== OPUS_RATE) throw new RangeError(`an Opus track runs at ${OPUS_RATE} Hz`);
+    if (!(Number.isInteger(rate) && rate > 0) || !(Number.isInteger(channels) && channels > 0)) {
+      throw new RangeError("rate and channels must be positive integers");
+    }
+    const empty = (type) => fullBox(type, 0, 0, fields([4, 0]));
+    const stbl = box(
+      "stbl",
+      fullBox("stsd", 0, 0, fields([4, 1]), sampleEntry({ codec, rate, channels, config })),
+      empty("stts"),
+      empty("stsc"),
+      fullBox("stsz", 0, 0, fields([4, 0], [4, 0])),
+      empty("stco")
+    );
+    const minf = box(
+      "minf",
+      fullBox("smhd", 0, 0, fields([2, 0], [2, 0])),
+      box("dinf", fullBox("dref", 0, 0, fields([4, 1]), fullBox("url ", 0, 1))),
+      stbl
+    );
+    const mdia = box(
+      "mdia",
+      fullBox("mdhd", 0, 0, fields([4, 0], [4, 0], [4, rate], [4, 0], [2, 21956], [2, 0])),
+      // language 'und'
+      fullBox("hdlr", 0, 0, fields([4, 0]), ascii("soun"), fields([4, 0], [4, 0], [4, 0]), ascii("Sound\0")),
+      minf
+    );
+    const trak = box(
+      "trak",
+      fullBox("tkhd", 0, 3, fields(
+        [4, 0],
+        [4, 0],
+        [4, TRACK_ID],
+        [4, 0],
+        [4, 0],
+        [4, 0],
+        [4, 0],
+        [2, 0],
+        [2, 0],
+        [2, 256],
+        [2, 0]
+      ), UNITY_MATRIX, fields([4, 0], [4, 0])),
+      // enabled, in the movie; volume 1.0
+      mdia
+    );
+    const moov = box(
+      "moov",
+      fullBox(
+        "mvhd",
+        0,
+        0,
+        fields([4, 0], [4, 0], [4, rate], [4, 0], [4, 65536], [2, 256], [2, 0], [4, 0], [4, 0]),
+        UNITY_MATRIX,
+        new Uint8Array(24),
+        fields([4, TRACK_ID + 1])
+      ),
+      trak,
+      box("mvex", fullBox("trex", 0, 0, fields([4, TRACK_ID], [4, 1], [4, 0], [4, 0], [4, 0])))
+    );
+    return concat([box("ftyp", ascii("iso6"), fields([4, 0]), ascii("iso6"), ascii("mp41")), moov]);
+  }
+  function mp4Fragment({ sequence, baseTime, frames }) {
+    const trun = (data) => fullBox(
+      "trun",
+      0,
+      1 | 256 | 512,
+      // data offset, durations, sizes
+      fields([4, frames.length], [4, data]),
+      ...frames.map((f) => fields([4, f.samples], [4, f.data.length]))
+    );
+    const moof = (data) => box(
+      "moof",
+      fullBox("mfhd", 0, 0, fields([4, sequence])),
+      box(
+        "traf",
+        fullBox("tfhd", 0, 131072, fields([4, TRACK_ID])),
+        // default-base-is-moof
+        fullBox("tfdt", 1, 0, fields([8, baseTime])),
+        trun(data)
+      )
+    );
+    const size = moof(0).length;
+    return concat([moof(size + 8), box("mdat", ...frames.map((f) => f.data))]);
+  }
+
   // page/stream-plans.mjs
   var MSE = () => typeof MediaSource === "undefined" ? null : MediaSource;
   var streamTakes = (type) => Boolean(MSE() && MSE().isTypeSupported(type));
@@ -2573,12 +2759,63 @@
       samplesOf: (count) => count * info.spf
     };
   }
+  function fmp4Plan({ meta, rate, skip, samples, codec, channels, config, mime }, frames, rest) {
+    let sequence = 0;
+    return {
+      meta,
+      rate,
+      skip,
+      samples,
+      mime,
+      timestamped: true,
+      init: mp4Init({ codec, rate, channels, config }),
+      async chunk(k, n) {
+        const { list, last } = await frames(k, n);
+        const bytes = list.length ? mp4Fragment({ sequence: ++sequence, baseTime: list[0].pts, frames: list }) : new Uint8Array(0);
+        return { bytes, pts: list.length ? list[0].pts : 0, next: k + list.length, last: last || !list.length };
+      },
+      ...rest
+    };
+  }
+  function mp3Fmp4Plan(source, info) {
+    const index = trackFrameIndex(source, info);
+    const frames = async (k, n) => {
+      const offsets = [];
+      for (let i = k; i <= k + n; i++) offsets.push(await index.at(i));
+      const bytes = await source.read(offsets[0], offsets[offsets.length - 1]);
+      const list = [];
+      for (let i = 0; i < n && offsets[i + 1] > offsets[i]; i++) {
+        list.push({ data: bytes.subarray(offsets[i] - offsets[0], offsets[i + 1] - offsets[0]), samples: info.spf, pts: (k + i) * info.spf });
+      }
+      const count = index.count();
+      return { list, last: count !== null && k + list.length >= count };
+    };
+    const channels = info.meta.mpeg ? info.meta.mpeg.channels : 2;
+    return fmp4Plan({
+      meta: info.meta,
+      rate: info.rate,
+      skip: info.skip,
+      samples: info.samples,
+      codec: "mp3",
+      channels,
+      config: null,
+      mime: MP3_IN_MP4
+    }, frames, {
+      info,
+      index,
+      frameAt: async (sample) => Math.floor(sample / info.spf),
+      count: () => index.count(),
+      samplesOf: (count) => count * info.spf
+    });
+  }
+  var MP3_IN_MP4 = 'audio/mp4; codecs="mp3"';
   async function streamPlan(source, path) {
     const info = await trackAnalyse(source, path);
     if (info && streamTakes("audio/mpeg")) return mp3RawPlan(source, info);
+    if (info && streamTakes(MP3_IN_MP4)) return mp3Fmp4Plan(source, info);
     return null;
   }
-  var streamPossible = () => streamTakes("audio/mpeg");
+  var streamPossible = () => streamTakes("audio/mpeg") || streamTakes(MP3_IN_MP4);
 
   // page/gapless.mjs
   var GAPLESS_KEY = "corvelle-gapless";
@@ -3574,8 +3811,8 @@
     "duration",
     "hasPicture"
   ];
-  function libSetFields(track, fields) {
-    for (const name of LIB_FIELDS) track[name] = fields[name];
+  function libSetFields(track, fields2) {
+    for (const name of LIB_FIELDS) track[name] = fields2[name];
     track.keys = libKeys(track);
     lib.changed.add(track);
   }
@@ -3713,8 +3950,8 @@
   }
   async function libReadTags(track) {
     try {
-      const fields = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), track.path);
-      libSetFields(track, fields);
+      const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), track.path);
+      libSetFields(track, fields2);
       track.state = "read";
       libCachePut(track);
     } catch (err) {
@@ -4222,14 +4459,14 @@
   async function libLoadCover(track) {
     libShowCover(null);
     if (!track.hasPicture) return;
-    let fields = null;
+    let fields2 = null;
     try {
-      fields = await trackTags(trackFileSource(track.file), track.path, { picture: true });
+      fields2 = await trackTags(trackFileSource(track.file), track.path, { picture: true });
     } catch (err) {
       return;
     }
-    if (lib.current !== track || !fields.picture) return;
-    const { mime, data } = fields.picture;
+    if (lib.current !== track || !fields2.picture) return;
+    const { mime, data } = fields2.picture;
     libShowCover(URL.createObjectURL(new Blob([data], { type: mime || "image/jpeg" })));
     showMetadata(
       track.title,

@@ -609,23 +609,19 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       document.getElementById('viz').height === h, own, { what: 'back at its own size' });
   });
 
-  test(`${kind}: gapless where MP3 streams through Media Source Extensions, else said; the next track follows either way`, async t => {
+  test(`${kind}: gapless: the switch on, the next short item follows with no gap`, async t => {
     const page = await open();
-    const mse = await page.evaluate(() => Boolean(window.MediaSource && MediaSource.isTypeSupported('audio/mpeg')));
     const button = () => page.evaluate(() => {
       const b = document.getElementById('gaplessBtn');
       return { disabled: b.disabled, pressed: b.getAttribute('aria-pressed'), title: b.title };
     });
-    if (kind === 'firefox') {
-      // Firefox streams no MP3 through Media Source Extensions: the switch says so and stays off.
-      assert.equal(mse, false);
-      assert.deepEqual(await button(), { disabled: true, pressed: 'false',
-        title: 'Gapless playback needs MP3 in Media Source Extensions, which this browser lacks' });
-    } else {
-      assert.equal(mse, true);
-      await page.click('#gaplessBtn');
-      assert.deepEqual(await button(), { disabled: false, pressed: 'true', title: 'Play the tracks of an album on without a gap' });
-    }
+    // MP3 goes into the stream as it is where the browser takes it so (Chromium), else in
+    // fragmented MP4 (Firefox): the switch is offered in both.
+    const types = await page.evaluate(() => ['audio/mpeg', 'audio/mp4; codecs="mp3"'].map(t => MediaSource.isTypeSupported(t)));
+    assert.deepEqual(types, kind === 'firefox' ? [false, true] : [true, false]);
+    await page.click('#gaplessBtn');
+    assert.deepEqual(await button(), { disabled: false, pressed: 'true', title: 'Play the tracks of an album on without a gap' });
+    const mse = true;
     // Two short items, the first played to its end: the next one sounds after it.
     await page.click('.playlist li:nth-child(3)');
     await audible(page, 'the first short item');

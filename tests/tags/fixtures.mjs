@@ -82,9 +82,10 @@ export function assertTrackShape(track, inputLength) {
 function assertMpegShape(track, inputLength) {
   if (track.mpeg === null) return;
   assert.equal(track.format, 'mp3');
-  assert.deepEqual(Object.keys(track.mpeg).sort(), ['first', 'frames', 'layer', 'rate', 'spf', 'stream']);
+  assert.deepEqual(Object.keys(track.mpeg).sort(), ['channels', 'first', 'frames', 'layer', 'rate', 'spf', 'stream']);
   assert.ok(Object.values(track.mpeg).every(Number.isSafeInteger), JSON.stringify(track.mpeg));
-  const { first, frames, layer, rate, spf } = track.mpeg;
+  const { first, frames, layer, rate, spf, channels } = track.mpeg;
+  assert.ok(channels === 1 || channels === 2, JSON.stringify(track.mpeg));
   assert.ok(first >= 0 && first <= inputLength && frames >= 0, JSON.stringify(track.mpeg));
   assert.ok([1, 2, 3].includes(layer) && [384, 576, 1152].includes(spf), JSON.stringify(track.mpeg));
   assert.ok([8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000].includes(rate), String(rate));
