@@ -111,3 +111,33 @@ export function sourceOf(c, dir) {
   return { ...src, frames, config: c.codec === 'mp3' ? undefined : src.extradata };
 }
 
+
+// The packets of a Xiph-laced block (ffmpeg's Vorbis extradata holds the three headers so).
+export function xiphUnlace(bytes) {
+  const count = bytes[0] + 1;
+  const sizes = [];
+  let at = 1;
+  for (let i = 0; i < count - 1; i++) {
+    let size = 0;
+    while (bytes[at] === 255) { size += 255; at++; }
+    sizes.push(size + bytes[at++]);
+  }
+  const packets = [];
+  for (const size of sizes) { packets.push(bytes.subarray(at, at + size)); at += size; }
+  packets.push(bytes.subarray(at));
+  return packets;
+}
+
+// What each WebM codec is encoded as; the muxer's config is the three Vorbis headers (ffmpeg
+// holds them laced) or the OpusHead.
+export const WEBM_CASES = [
+  { codec: 'vorbis', file: 'stereo.ogg', rate: 44100, channels: 2, args: ['-c:a', 'libvorbis', '-q:a', '3'] },
+  { codec: 'vorbis', file: 'mono-48k.ogg', rate: 48000, channels: 1, args: ['-c:a', 'libvorbis', '-q:a', '1'] },
+  { codec: 'opus', file: 'stereo.opus', rate: 48000, channels: 2, args: ['-c:a', 'libopus', '-b:a', '64k'] },
+  { codec: 'opus', file: 'surround.opus', rate: 48000, channels: 6, args: ['-c:a', 'libopus', '-b:a', '128k'] },
+];
+
+export function webmSourceOf(c, dir) {
+  const src = readFrames(encodeTone(join(dir, c.file), { seconds: 1, ...c }));
+  return { ...src, config: c.codec === 'vorbis' ? xiphUnlace(src.extradata) : src.extradata };
+}
