@@ -131,13 +131,30 @@ export function xiphUnlace(bytes) {
 // What each WebM codec is encoded as; the muxer's config is the three Vorbis headers (ffmpeg
 // holds them laced) or the OpusHead.
 export const WEBM_CASES = [
-  { codec: 'vorbis', file: 'stereo.ogg', rate: 44100, channels: 2, args: ['-c:a', 'libvorbis', '-q:a', '3'] },
+  // A comment header over 510 bytes, so its laced size takes more than one byte.
+  { codec: 'vorbis', file: 'stereo.ogg', rate: 44100, channels: 2, args: ['-c:a', 'libvorbis', '-q:a', '3'], comment: 'c'.repeat(600) },
   { codec: 'vorbis', file: 'mono-48k.ogg', rate: 48000, channels: 1, args: ['-c:a', 'libvorbis', '-q:a', '1'] },
+  // Where a 10 µs unit is near a sample, times must be rounded to the nearest to come back exact.
+  { codec: 'vorbis', file: 'mono-96k.ogg', rate: 96000, channels: 1, args: ['-c:a', 'libvorbis', '-q:a', '1'] },
   { codec: 'opus', file: 'stereo.opus', rate: 48000, channels: 2, args: ['-c:a', 'libopus', '-b:a', '64k'] },
   { codec: 'opus', file: 'surround.opus', rate: 48000, channels: 6, args: ['-c:a', 'libopus', '-b:a', '128k'] },
 ];
 
+// A Vorbis comment header: the vendor string and one TITLE comment.
+function vorbisComment(vendor, title) {
+  const utf8 = s => Buffer.from(s, 'utf8');
+  const le32 = n => { const b = Buffer.alloc(4); b.writeUInt32LE(n); return b; };
+  const comment = utf8('TITLE=' + title);
+  return new Uint8Array(Buffer.concat([Uint8Array.of(3), utf8('vorbis'), le32(vendor.length), utf8(vendor),
+    le32(1), le32(comment.length), comment, Uint8Array.of(1)]));
+}
+
+// The frames and muxer config of a case's file, encoded into dir (1 s of tone); a case's comment
+// goes into the Vorbis comment header.
 export function webmSourceOf(c, dir) {
   const src = readFrames(encodeTone(join(dir, c.file), { seconds: 1, ...c }));
-  return { ...src, config: c.codec === 'vorbis' ? xiphUnlace(src.extradata) : src.extradata };
+  if (c.codec !== 'vorbis') return { ...src, config: src.extradata };
+  const config = xiphUnlace(src.extradata);
+  if (c.comment) config[1] = vorbisComment('corvelle test', c.comment);
+  return { ...src, config };
 }

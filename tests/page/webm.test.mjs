@@ -5,7 +5,7 @@
 import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { webmCluster, webmInit } from '../../page/webm.mjs';
-import { WEBM_CASES, fixtureDir, md5, probeBytes, runsOf, webmSourceOf } from './media-source.mjs';
+import { WEBM_CASES, fixtureDir, md5, probeBytes, runsOf, webmSourceOf, xiphUnlace } from './media-source.mjs';
 
 const fixtures = fixtureDir();
 after(() => fixtures.remove());
@@ -25,7 +25,8 @@ describe('WebM as ffprobe reads it', () => {
         const clusters = runsOf(src.frames, n, start).map(run => webmCluster({ rate: c.rate, ...run }));
         const got = probeBytes(Buffer.concat([init, ...clusters]), 'out.webm');
         assert.deepEqual([got.codec, got.rate, got.channels], [c.codec, c.rate, c.channels]);
-        assert.deepEqual(got.extradata, src.extradata, 'the decoder configuration');
+        const config = c.codec === 'vorbis' ? xiphUnlace(got.extradata) : got.extradata;
+        assert.deepEqual(config, src.config, 'the decoder configuration');
         let time = start - delay;
         const want = src.frames.map(f => {
           const packet = { pts: time, size: f.data.length, md5: md5(f.data) };
