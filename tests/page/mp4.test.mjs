@@ -27,6 +27,11 @@ describe('fragmented MP4 as ffprobe reads it', () => {
       const got = probeBytes(Buffer.concat([init, ...fragments]), 'out.mp4');
       assert.deepEqual([got.codec, got.rate, got.channels], [c.codec, c.rate, c.channels]);
       if (src.config) assert.deepEqual(got.extradata, src.config, 'the decoder configuration');
+      if (c.codec === 'flac') {
+        // ffmpeg reads the STREAMINFO whatever its header says; other readers stop at the block marked last.
+        const at = Buffer.from(init).indexOf('dfLa') + 8;
+        assert.deepEqual([...init.subarray(at, at + 4)], [0x80, 0, 0, 34], 'dfLa: STREAMINFO, the last block, 34 bytes');
+      }
       let time = start;
       const want = src.frames.map(f => {
         const packet = { pts: time, duration: f.samples, size: f.data.length, md5: md5(f.data) };

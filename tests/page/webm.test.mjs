@@ -33,7 +33,7 @@ describe('WebM as ffprobe reads it', () => {
           time += f.samples;
           return packet;
         });
-        assert.deepEqual(got.packets.map(({ pts, size, md5: hash }) => ({ pts, size, md5: hash })), want, `${n} frames a call`);
+        assert.deepEqual(got.packets.map(({ duration, ...p }) => p), want, `${n} frames a call`);
       }
     });
   }
