@@ -2,9 +2,11 @@
 // header that passes its CRC-8 and carries the frame (or sample) number the one before implies,
 // so a sync pattern inside the audio is not taken for a frame. No frame holds its own length:
 // a frame ends where the next begins, the last at the file's end (before an ID3v1 tag).
-import { TAG_WINDOW, tagAscii, tagU24be, tagU32be } from './tags.mjs';
+import { tagAscii, tagU24be, tagU32be } from './tags.mjs';
 
-export const FLAC_HEADER_MAX = 16;   // a frame header's bytes at most (sync to CRC-8)
+export const FLAC_HEADER_MAX = 16;        // a frame header's bytes at most (sync to CRC-8)
+export const FLAC_SEARCH = 16 * 1024;     // the next header is looked for this far at a time, so the
+                                          // reader's window serves several frames between its reads
 
 const CRC8 = (() => {
   const table = new Uint8Array(256);
@@ -105,7 +107,7 @@ export async function flacOpen(fetch, size) {
     // The next frame's header, looked for past this one's header.
     let found = null;
     for (let p = start + header.length; p < end && !found;) {
-      const window = await fetch(p, Math.min(end, p + TAG_WINDOW));
+      const window = await fetch(p, Math.min(end, p + FLAC_SEARCH));
       let i = 0;
       for (; i < window.length - 1; i++) {
         if (window[i] !== 0xff || (window[i + 1] & 0xfe) !== 0xf8) continue;

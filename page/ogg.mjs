@@ -63,7 +63,11 @@ export async function oggOpen(fetch, size) {
     const frame = { pieces: packet.pieces, samples: await duration(packet) };
     held.push(frame);
     sum += frame.samples;
-    if (packet.granule !== null) { base = packet.granule - sum; break; }
+    if (packet.granule === null) continue;
+    // A last page's granule position may cut the end short: it says nothing of the start, which
+    // is then where a stream's starts (Vorbis's first packet lends no samples).
+    base = packet.last ? -held[0].samples * (codec.codec === 'vorbis') : packet.granule - sum;
+    break;
   }
   if (!codec.rate || !codec.channels) return null;
   const last = tagOggLastGranule(await fetch(Math.max(0, size - TAG_OGG_TAIL), size), first.serial);
@@ -85,9 +89,9 @@ function oggLength(packet) {
   return packet.pieces.reduce((sum, piece) => sum + piece.length, 0);
 }
 
-// next() resolves with each packet of stream serial in turn, {pieces, granule}: the ranges of the
-// file that hold it, and its page's granule position where it is the last packet to end on that
-// page (else null). Empty packets are passed over; a packet the file's end cuts short is dropped.
+// next() resolves with each packet of stream serial in turn, {pieces, granule, last}: the ranges of
+// the file that hold it, its page's granule position where it is the last packet to end on that
+// page (else null), and whether that page ends the stream. Empty packets are passed over; a packet the file's end cuts short is dropped.
 export function oggPacketReader(fetch, size, serial) {
   let at = 0, page = null, i = 0, p = 0, pieces = [];
   return async function next() {
@@ -95,6 +99,7 @@ export function oggPacketReader(fetch, size, serial) {
       if (!page || i >= page.lacing.length) {
         page = at < size ? await tagOggPageAt(fetch, at) : null;
         if (!page) return null;
+        page.last = Boolean((await fetch(at + 5, at + 6))[0] & 4);
         at = page.end;
         i = 0;
         p = page.bodyAt;
@@ -111,7 +116,7 @@ export function oggPacketReader(fetch, size, serial) {
       pieces = [];
       if (!done.length || p > size) continue;
       const last = !page.lacing.subarray(i).some(v => v < 255);
-      return { pieces: done, granule: last && !page.unknown ? page.granule : null };
+      return { pieces: done, granule: last && !page.unknown ? page.granule : null, last: page.last };
     }
   };
 }
