@@ -86,6 +86,10 @@ const CASES = [
   { name: 'flac.flac', codec: 'flac', samples: N, tool: 'flac',
     make: w => run('flac', ['-s', '-f', '--blocksize=2304', w, '-o', at('flac.flac')]) },
   { name: 'ffmpeg.m4a', codec: 'aac', samples: N, make: w => ffmpeg(['-i', w, '-c:a', 'aac', at('ffmpeg.m4a')]) },
+  // A picture track beside it: the sound's chunks interleaved with the pictures', of 6 or 7 frames.
+  { name: 'with-video.m4a', codec: 'aac', samples: N,
+    make: w => ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=64x64:rate=7', '-i', w, '-c:v', 'mpeg4', '-c:a', 'aac', '-shortest',
+      at('with-video.m4a')]) },
   // The edit list's length in milliseconds (the movie's time scale): 54419.4 samples.
   { name: 'ffmpeg-odd.m4a', codec: 'aac', samples: ODD, channels: 1,
     make: w => ffmpeg(['-i', w, '-c:a', 'aac', at('ffmpeg-odd.m4a')]) },
@@ -96,7 +100,8 @@ const CASES = [
     } },
   { name: 'ffmpeg.opus', codec: 'opus', samples: N, make: w => ffmpeg(['-i', w, '-c:a', 'libopus', at('ffmpeg.opus')]) },
   { name: 'ffmpeg-60ms.opus', codec: 'opus', samples: ODD, channels: 1,
-    make: w => ffmpeg(['-i', w, '-c:a', 'libopus', '-frame_duration', '60', '-application', 'voip', at('ffmpeg-60ms.opus')]) },
+    make: w => ffmpeg(['-i', w, '-c:a', 'libopus', '-frame_duration', '60', '-application', 'voip', '-b:a', '6k',
+      at('ffmpeg-60ms.opus')]) },  // SILK, one 60 ms frame a packet
   { name: 'opusenc.opus', codec: 'opus', samples: N, tool: 'opusenc',
     make: w => run('opusenc', ['--quiet', '--framesize', '10', w, at('opusenc.opus')]) },
   { name: 'ffmpeg.ogg', codec: 'vorbis', samples: N, make: w => ffmpeg(['-i', w, '-c:a', 'libvorbis', at('ffmpeg.ogg')]) },
