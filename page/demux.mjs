@@ -5,7 +5,7 @@
 // index = { frame(k), read(k, n), frameAt(pts), count() } gives each frame as {data, samples, pts},
 // pts its first sample on the track's own timeline (before skip). The frames are found as they are
 // asked for, a window of the file at a time: a long track is never read whole to index it.
-import { tagSource, tagWindow } from './tags.mjs';
+import { tagConcat, tagSource, tagWindow } from './tags.mjs';
 import { flacOpen } from './flac-frames.mjs';
 import { oggOpen } from './ogg.mjs';
 import { m4aOpen } from './m4a.mjs';
@@ -64,7 +64,7 @@ export function demuxIndex(read, next, known = null) {
       for (; i < j; i++) {
         const { pieces, samples, pts } = chosen[i];
         const parts = pieces.map(piece => bytes.subarray(piece.at - from, piece.at - from + piece.length));
-        out.push({ data: demuxJoin(parts), samples, pts });
+        out.push({ data: tagConcat(parts), samples, pts }); // one frame's bytes from its pieces, copied out
       }
     }
     return out;
@@ -88,10 +88,3 @@ export function demuxIndex(read, next, known = null) {
   };
 }
 
-// One frame's bytes from its pieces, copied out of the read that holds them.
-export function demuxJoin(parts) {
-  const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let at = 0;
-  for (const part of parts) { out.set(part, at); at += part.length; }
-  return out;
-}

@@ -22,10 +22,20 @@
 // overlap. Where an MP3 records neither a LAME header nor iTunSMPB, its frames are appended whole,
 // straight after the last: nothing is added between tracks, and what the encoder put at their
 // edges stays. The SourceBuffer holds compressed bytes, fed a few seconds ahead and removed a while
-// behind, so a queue of long tracks keeps memory bounded. Files other than MP3 play as before.
+// behind, so a queue of long tracks keeps memory bounded.
 //
-// The element's time then runs on across the tracks of one stream: trackTime() and
-// trackDuration() give the position and length in the track that is sounding.
+// Other formats, and MP3 where a browser takes it only in MP4 (Firefox), go into the same stream
+// repackaged (stream-plans.mjs): AAC, FLAC and Opus as fragmented MP4, Vorbis as WebM, each track
+// after its own starting segment, the buffer's type changed between tracks of other kinds. Their
+// times are the track's own samples, so the same offset and window trim them: AAC by its edit list
+// (each frame given its whole decoded length, so the window, not the decoder, cuts the padding),
+// Opus by its pre-skip, MP3 in MP4 by the decoder's 529 samples besides the encoder's delay (no
+// parser takes them off there). Measured with a sine cut in two at a sample that is no multiple of
+// any frame: 0 samples moved at the join in Chromium and at most 1 in Firefox, for every format.
+// A track the browser takes in no form plays as before, from the element's own source.
+//
+// The element's time then runs on across the tracks of one stream: the core asks this joiner for
+// the position and length in the track that is sounding.
 
 import { $ } from './dom.mjs';
 import { core, audio } from './core.mjs';
@@ -44,7 +54,7 @@ export const gapless = {
 
 // ---- The switch ---------------------------------------------------------------------------------
 
-// The stream needs MP3 in Media Source Extensions; Firefox, for one, takes none.
+// The stream needs Media Source Extensions taking MP3, as it is or in MP4.
 const gaplessSupported = () => streamPossible();
 
 function gaplessLoad() {
@@ -58,7 +68,7 @@ function gaplessShow() {
   if (!gaplessSupported()) {
     // Said where the switch is, rather than a switch that shows on and plays with gaps.
     button.disabled = true;
-    button.title = 'Gapless playback needs MP3 in Media Source Extensions, which this browser lacks';
+    button.title = 'Gapless playback needs Media Source Extensions that take MP3, which this browser lacks';
   }
 }
 

@@ -6,10 +6,13 @@
 //   mp4Init({ codec, rate, channels, config })  codec 'mp3' | 'aac' | 'flac' | 'opus'
 //   mp4Fragment({ sequence, baseTime, frames }) frames [{ data, samples }]
 
+import { tagConcat } from './tags.mjs';
+
 const TRACK_ID = 1;
 const OPUS_RATE = 48000; // Opus' own clock: its packets' durations are counted at 48 kHz
 
 const ascii = text => Uint8Array.from(text, c => c.charCodeAt(0));
+const concat = tagConcat;
 
 // Big-endian unsigned fields of the given byte widths (8 bytes: a number up to 2^53).
 function fields(...pairs) {
@@ -29,12 +32,6 @@ function fields(...pairs) {
   return out;
 }
 
-function concat(parts) {
-  const out = new Uint8Array(parts.reduce((sum, p) => sum + p.length, 0));
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
-}
 
 // A box: its 32-bit size, its type, then its contents (byte arrays, concatenated).
 function box(type, ...contents) {

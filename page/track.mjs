@@ -198,7 +198,11 @@ export async function trackServedTags(url, path = '') {
 // when the file is no MP3 of layer III (MSE's 'audio/mpeg' plays no other). Rejects when the
 // source cannot be read.
 export async function trackAnalyse(source, path) {
-  const meta = await trackTags(source, path);
+  return trackMpegInfo(await trackTags(source, path));
+}
+
+// The same from the track's tags already read.
+export function trackMpegInfo(meta) {
   const mpeg = meta.mpeg;
   if (meta.format !== 'mp3' || !mpeg || mpeg.layer !== 3) return null;
   const { first, rate, spf, frames, stream } = mpeg;

@@ -11,7 +11,10 @@
 // A block's time is 16 bits from its Cluster's, so a Cluster spans at most 327 ms: webmCluster
 // gives as many as the frames need.
 
+import { tagConcat } from './tags.mjs';
+
 export const WEBM_TIMECODE_SCALE = 10000; // ns
+
 const UNITS_PER_SECOND = 1e9 / WEBM_TIMECODE_SCALE;
 const OPUS_RATE = 48000;
 const OPUS_SEEK_PRE_ROLL = 80e6; // ns: what an Opus decoder needs to settle after a seek
@@ -19,13 +22,8 @@ const TRACK_NUMBER = 1;
 const MAX_BLOCK_OFFSET = 0x7fff;
 
 const ascii = text => Uint8Array.from(text, c => c.charCodeAt(0));
+const concat = tagConcat;
 
-function concat(parts) {
-  const out = new Uint8Array(parts.reduce((sum, p) => sum + p.length, 0));
-  let at = 0;
-  for (const p of parts) { out.set(p, at); at += p.length; }
-  return out;
-}
 
 // An unsigned integer in the fewest big-endian bytes (at least one).
 function uintBytes(value) {

@@ -9,7 +9,7 @@ packages=(
   chromium python3 python3-pil python3-numpy sox lame ffmpeg libjpeg-turbo-progs
   dpkg-dev file g++-mingw-w64-x86-64 wine64 fonts-noto-color-emoji wrk python3-mutagen
   lintian desktop-file-utils appstream librsvg2-bin man-db curl procps
-  firefox-esr pulseaudio pulseaudio-utils
+  firefox-esr pulseaudio pulseaudio-utils flac opus-tools vorbis-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -438,8 +438,8 @@
       albumPeak: peak(texts.albumPeak)
     };
   }
-  function tagITunSMPB(text) {
-    const words = String(text || "").trim().split(/\s+/);
+  function tagITunSMPB(text2) {
+    const words = String(text2 || "").trim().split(/\s+/);
     if (words.length < 4 || !words.slice(0, 4).every((word) => /^[0-9a-f]{1,16}$/i.test(word))) return null;
     const [delay, padding, samples] = words.slice(1, 4).map((word) => parseInt(word, 16));
     if (delay > 1048575 || padding > 1048575 || !(samples > 0) || !Number.isSafeInteger(samples)) return null;
@@ -534,11 +534,11 @@
     return tagLatin1(b.subarray(at, at + length));
   }
   function tagLatin1(bytes) {
-    let text = "";
+    let text2 = "";
     for (let i = 0; i < bytes.length; i += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      text2 += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
     }
-    return text;
+    return text2;
   }
   function tagConcat(parts) {
     const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
@@ -749,7 +749,7 @@
   }
   function tagId3v1(b) {
     if (b.length !== 128 || tagAscii(b, 0, 3) !== "TAG") return null;
-    const text = (at, length) => {
+    const text2 = (at, length) => {
       const field = b.subarray(at, at + length);
       return tagLatin1(field.subarray(0, tagTerminator(field, 0, 0))).replace(/\s+$/, "");
     };
@@ -757,10 +757,10 @@
     return {
       tagVersion: v11 ? "ID3v1.1" : "ID3v1",
       fields: {
-        title: text(3, 30),
-        artist: text(33, 30),
-        album: text(63, 30),
-        year: tagYear([text(93, 4)]),
+        title: text2(3, 30),
+        artist: text2(33, 30),
+        album: text2(63, 30),
+        year: tagYear([text2(93, 4)]),
         track: v11 ? b[126] : 0,
         genre: TAG_GENRES[b[127]] || ""
       }
@@ -1218,7 +1218,9 @@
     }
   }
   async function trackAnalyse(source, path) {
-    const meta = await trackTags(source, path);
+    return trackMpegInfo(await trackTags(source, path));
+  }
+  function trackMpegInfo(meta) {
     const mpeg = meta.mpeg;
     if (meta.format !== "mp3" || !mpeg || mpeg.layer !== 3) return null;
     const { first, rate, spf, frames, stream } = mpeg;
@@ -1634,9 +1636,9 @@
   var items = () => $$(".playlist li");
   var marked = () => items().findIndex((li) => li.classList.contains("on"));
   function itemCredits(item) {
-    const text = item.textContent.replace("▶ ", "");
-    const cut = text.indexOf(" — ");
-    return cut < 0 ? [text, ""] : [text.slice(0, cut), text.slice(cut + 3)];
+    const text2 = item.textContent.replace("▶ ", "");
+    const cut = text2.indexOf(" — ");
+    return cut < 0 ? [text2, ""] : [text2.slice(0, cut), text2.slice(cut + 3)];
   }
   var remoteCopy = (item) => REMOTE_BASE_URL + "/" + item.dataset.src.replace("../", "");
   function itemEntry(item) {
@@ -1721,17 +1723,17 @@
 
   // page/text.mjs
   var TEXT_SHOWN_MAX = 300;
-  function textClip(text, max = TEXT_SHOWN_MAX) {
-    const s = String(text ?? "");
+  function textClip(text2, max = TEXT_SHOWN_MAX) {
+    const s = String(text2 ?? "");
     if (s.length <= max) return s;
     let end = max - 1;
     const last = s.charCodeAt(end - 1);
     if (last >= 55296 && last <= 56319) end--;
     return s.slice(0, end) + "…";
   }
-  function textIsolated(text) {
+  function textIsolated(text2) {
     const bdi = document.createElement("bdi");
-    bdi.textContent = textClip(text);
+    bdi.textContent = textClip(text2);
     return bdi;
   }
   function textFromFile(strings, ...values) {
@@ -2400,10 +2402,10 @@
     if (peak > 0) db = Math.min(db, -20 * Math.log10(peak));
     return soundDbToGain(db);
   }
-  function soundReadSettings(text) {
+  function soundReadSettings(text2) {
     let saved = {};
     try {
-      saved = JSON.parse(text) || {};
+      saved = JSON.parse(text2) || {};
     } catch (err) {
       saved = {};
     }
@@ -2422,12 +2424,12 @@
   // page/sound.mjs
   var sound = { ...SOUND_DEFAULTS, bands: SOUND_DEFAULTS.bands.slice() };
   function soundLoad() {
-    let text = null;
+    let text2 = null;
     try {
-      text = localStorage.getItem(SOUND_STORAGE_KEY);
+      text2 = localStorage.getItem(SOUND_STORAGE_KEY);
     } catch (err) {
     }
-    Object.assign(sound, soundReadSettings(text));
+    Object.assign(sound, soundReadSettings(text2));
   }
   function soundSave() {
     const { volume, muted, preset, bands, preamp } = sound;
@@ -2541,15 +2543,16 @@
   }
   function seekBarShow(time2) {
     const duration2 = seekBarDuration();
-    const text = clock(time2) + " / " + clock(duration2);
-    $("#seekTime").textContent = text;
-    $("#seekBar").setAttribute("aria-valuetext", text.replace(" / ", " of "));
+    const text2 = clock(time2) + " / " + clock(duration2);
+    $("#seekTime").textContent = text2;
+    $("#seekBar").setAttribute("aria-valuetext", text2.replace(" / ", " of "));
   }
 
   // page/mp4.mjs
   var TRACK_ID = 1;
   var OPUS_RATE = 48e3;
-  var ascii = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+  var ascii = (text2) => Uint8Array.from(text2, (c) => c.charCodeAt(0));
+  var concat = tagConcat;
   function fields(...pairs) {
     const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
     const out = new Uint8Array(size);
@@ -2567,15 +2570,6 @@
         view.setUint32(at + 4, value % 2 ** 32);
       } else throw new RangeError(`no ${bytes}-byte field`);
       at += bytes;
-    }
-    return out;
-  }
-  function concat(parts) {
-    const out = new Uint8Array(parts.reduce((sum, p) => sum + p.length, 0));
-    let at = 0;
-    for (const p of parts) {
-      out.set(p, at);
-      at += p.length;
     }
     return out;
   }
@@ -2731,6 +2725,770 @@
     return concat([moof(size + 8), box("mdat", ...frames.map((f) => f.data))]);
   }
 
+  // page/webm.mjs
+  var WEBM_TIMECODE_SCALE = 1e4;
+  var UNITS_PER_SECOND = 1e9 / WEBM_TIMECODE_SCALE;
+  var OPUS_RATE2 = 48e3;
+  var OPUS_SEEK_PRE_ROLL = 8e7;
+  var TRACK_NUMBER = 1;
+  var MAX_BLOCK_OFFSET = 32767;
+  var ascii2 = (text2) => Uint8Array.from(text2, (c) => c.charCodeAt(0));
+  var concat2 = tagConcat;
+  function uintBytes(value) {
+    const bytes = [];
+    for (let n = value; ; n = Math.floor(n / 256)) {
+      bytes.unshift(n % 256);
+      if (n < 256) break;
+    }
+    return Uint8Array.from(bytes);
+  }
+  function sizeBytes(size) {
+    let length = 1;
+    while (size >= 2 ** (7 * length) - 1) length++;
+    const bytes = new Uint8Array(length);
+    for (let i = length - 1, n = size; i >= 0; i--, n = Math.floor(n / 256)) bytes[i] = n % 256;
+    bytes[0] |= 128 >> length - 1;
+    return bytes;
+  }
+  var idBytes = (id) => uintBytes(id);
+  function element(id, ...contents) {
+    const body = concat2(contents);
+    return concat2([idBytes(id), sizeBytes(body.length), body]);
+  }
+  var uint = (id, value) => element(id, uintBytes(value));
+  var text = (id, value) => element(id, ascii2(value));
+  function float(id, value) {
+    const bytes = new Uint8Array(8);
+    new DataView(bytes.buffer).setFloat64(0, value);
+    return element(id, bytes);
+  }
+  function xiphLace(packets) {
+    const sizes = [];
+    for (const p of packets.slice(0, -1)) {
+      for (let n = p.length; ; n -= 255) {
+        sizes.push(Math.min(n, 255));
+        if (n < 255) break;
+      }
+    }
+    return concat2([Uint8Array.of(packets.length - 1, ...sizes), ...packets]);
+  }
+  function codecElements({ codec, rate, config }) {
+    if (codec === "vorbis") {
+      const kinds = [1, 3, 5];
+      const valid = Array.isArray(config) && config.length === 3 && config.every((h, i) => h?.[0] === kinds[i] && String.fromCharCode(...h.subarray(1, 7)) === "vorbis");
+      if (!valid) throw new RangeError("vorbis config must be its identification, comment and setup headers");
+      return [text(134, "A_VORBIS"), element(25506, xiphLace(config))];
+    }
+    if (codec === "opus") {
+      if (rate !== OPUS_RATE2) throw new RangeError(`an Opus track runs at ${OPUS_RATE2} Hz`);
+      if (!config || config.length < 19 || String.fromCharCode(...config.subarray(0, 8)) !== "OpusHead") {
+        throw new RangeError("opus config must be the OpusHead packet");
+      }
+      const preSkip = config[10] | config[11] << 8;
+      return [
+        text(134, "A_OPUS"),
+        element(25506, config),
+        uint(22186, Math.round(preSkip * 1e9 / OPUS_RATE2)),
+        uint(22203, OPUS_SEEK_PRE_ROLL)
+      ];
+    }
+    throw new RangeError(`no WebM track for codec ${codec}`);
+  }
+  function webmInit({ codec, rate, channels, config }) {
+    if (!(Number.isInteger(rate) && rate > 0) || !(Number.isInteger(channels) && channels > 0)) {
+      throw new RangeError("rate and channels must be positive integers");
+    }
+    const ebml = element(
+      440786851,
+      uint(17030, 1),
+      uint(17143, 1),
+      uint(17138, 4),
+      uint(17139, 8),
+      // versions, ID and size widths
+      text(17026, "webm"),
+      uint(17031, 4),
+      uint(17029, 2)
+    );
+    const info = element(357149030, uint(2807729, WEBM_TIMECODE_SCALE), text(19840, "corvelle"), text(22337, "corvelle"));
+    const track = element(
+      174,
+      uint(215, TRACK_NUMBER),
+      uint(29637, TRACK_NUMBER),
+      uint(131, 2),
+      ...codecElements({ codec, rate, config }),
+      element(225, float(181, rate), uint(159, channels))
+    );
+    const segmentHead = concat2([idBytes(408125543), Uint8Array.of(1, 255, 255, 255, 255, 255, 255, 255)]);
+    return concat2([ebml, segmentHead, info, element(374648427, track)]);
+  }
+  var unitsOf = (samples, rate) => Math.round(samples * UNITS_PER_SECOND / rate);
+  function webmCluster({ rate, baseTime, frames }) {
+    const clusters = [];
+    let start = null, blocks = [];
+    const close = () => {
+      if (blocks.length) clusters.push(element(524531317, uint(231, start), ...blocks));
+    };
+    let time2 = baseTime;
+    for (const frame of frames) {
+      const units = unitsOf(time2, rate);
+      if (start === null || units - start > MAX_BLOCK_OFFSET) {
+        close();
+        start = units;
+        blocks = [];
+      }
+      const head = new Uint8Array(4);
+      head[0] = 128 | TRACK_NUMBER;
+      new DataView(head.buffer).setInt16(1, units - start);
+      head[3] = 128;
+      blocks.push(element(163, head, frame.data));
+      time2 += frame.samples;
+    }
+    close();
+    return concat2(clusters);
+  }
+
+  // page/flac-frames.mjs
+  var FLAC_HEADER_MAX = 16;
+  var FLAC_SEARCH = 16 * 1024;
+  var CRC8 = (() => {
+    const table = new Uint8Array(256);
+    for (let n = 0; n < 256; n++) {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 128 ? (c << 1 ^ 7) & 255 : c << 1 & 255;
+      table[n] = c;
+    }
+    return table;
+  })();
+  function flacCrc8(b, from, to) {
+    let crc = 0;
+    for (let i = from; i < to; i++) crc = CRC8[crc ^ b[i]];
+    return crc;
+  }
+  function flacStreamInfo(b) {
+    if (b.length < 34) return null;
+    const info = {
+      minBlock: b[0] << 8 | b[1],
+      maxBlock: b[2] << 8 | b[3],
+      minFrame: tagU24be(b, 4),
+      maxFrame: tagU24be(b, 7),
+      rate: b[10] << 12 | b[11] << 4 | b[12] >> 4,
+      channels: (b[12] >> 1 & 7) + 1,
+      bits: ((b[12] & 1) << 4 | b[13] >> 4) + 1,
+      total: (b[13] & 15) * 2 ** 32 + tagU32be(b, 14)
+    };
+    return info.rate && info.minBlock >= 16 ? info : null;
+  }
+  function flacFrameHeader(b, i) {
+    if (b[i] !== 255 || (b[i + 1] & 254) !== 248 || i + 6 > b.length) return null;
+    const variable = b[i + 1] & 1;
+    const sizeCode = b[i + 2] >> 4, rateCode = b[i + 2] & 15;
+    const assignment = b[i + 3] >> 4, depthCode = b[i + 3] >> 1 & 7;
+    if (!sizeCode || rateCode === 15 || assignment > 10 || depthCode === 3 || b[i + 3] & 1) return null;
+    let p = i + 4;
+    const lead = b[p++];
+    let extra = 0;
+    while (extra < 7 && lead & 128 >> extra) extra++;
+    if (extra === 1 || extra > 7 || !variable && extra > 6) return null;
+    let number = extra ? lead & 127 >> extra : lead;
+    for (let k = 1; k < extra; k++, p++) {
+      if ((b[p] & 192) !== 128) return null;
+      number = number * 64 + (b[p] & 63);
+    }
+    let blockSize;
+    if (sizeCode === 1) blockSize = 192;
+    else if (sizeCode <= 5) blockSize = 576 << sizeCode - 2;
+    else if (sizeCode === 6) blockSize = b[p++] + 1;
+    else if (sizeCode === 7) {
+      blockSize = (b[p] << 8 | b[p + 1]) + 1;
+      p += 2;
+    } else blockSize = 256 << sizeCode - 8;
+    p += rateCode === 12 ? 1 : rateCode === 13 || rateCode === 14 ? 2 : 0;
+    if (p >= b.length || flacCrc8(b, i, p) !== b[p]) return null;
+    return { blockSize, number, variable, channels: assignment < 8 ? assignment + 1 : 2, length: p + 1 - i };
+  }
+  function flacFollows(header, info, frames, position) {
+    return header && header.channels === info.channels && header.number === (header.variable ? position : frames) && (!info.maxBlock || header.blockSize <= info.maxBlock);
+  }
+  async function flacOpen(fetch2, size) {
+    if (tagAscii(await fetch2(0, 4), 0, 4) !== "fLaC") return null;
+    let at = 4, info = null, config = null;
+    for (let blocks = 0; at + 4 <= size && blocks < 1024; blocks++) {
+      const head = await fetch2(at, at + 4);
+      const type = head[0] & 127, length = tagU24be(head, 1);
+      if (type === 0) {
+        config = (await fetch2(at + 4, at + 4 + 34)).slice();
+        info = flacStreamInfo(config);
+      }
+      at += 4 + length;
+      if (head[0] & 128) break;
+    }
+    if (!info) return null;
+    const tail = size >= at + 128 ? await fetch2(size - 128, size - 125) : new Uint8Array(0);
+    const end = tagAscii(tail, 0, 3) === "TAG" ? size - 128 : size;
+    let frames = 0, position = 0;
+    let header = await flacHeaderAt(fetch2, at, end);
+    if (!flacFollows(header, info, 0, 0)) return null;
+    async function next() {
+      if (!header) return null;
+      const start = at, samples = header.blockSize;
+      frames++;
+      position += samples;
+      let found = null;
+      for (let p = start + header.length; p < end && !found; ) {
+        const window2 = await fetch2(p, Math.min(end, p + FLAC_SEARCH));
+        let i = 0;
+        for (; i < window2.length - 1; i++) {
+          if (window2[i] !== 255 || (window2[i + 1] & 254) !== 248) continue;
+          const candidate = await flacHeaderAt(fetch2, p + i, end);
+          if (flacFollows(candidate, info, frames, position)) {
+            found = { at: p + i, header: candidate };
+            break;
+          }
+        }
+        if (!found) p += Math.max(1, window2.length - 1);
+      }
+      at = found ? found.at : end;
+      header = found && found.header;
+      return { pieces: [{ at: start, length: at - start }], samples };
+    }
+    return {
+      codec: "flac",
+      rate: info.rate,
+      channels: info.channels,
+      config,
+      skip: 0,
+      samples: info.total || null,
+      next
+    };
+  }
+  async function flacHeaderAt(fetch2, at, end) {
+    return flacFrameHeader(await fetch2(at, Math.min(end, at + FLAC_HEADER_MAX)), 0);
+  }
+
+  // page/ogg.mjs
+  var OGG_OPUS_RATE = 48e3;
+  async function oggOpen(fetch2, size) {
+    const first = await tagOggPageAt(fetch2, 0);
+    if (!first) return null;
+    const nextPacket = oggPacketReader(fetch2, size, first.serial);
+    const bytesOf = async (packet) => tagOggPacket(fetch2, packet.pieces)(0, oggLength(packet));
+    const headers = [];
+    const id = await nextPacket();
+    const idBytes2 = id && oggLength(id) <= TAG_OGG_HEADERS_MAX ? (await bytesOf(id)).slice() : new Uint8Array(0);
+    let codec;
+    if (tagAscii(idBytes2, 0, 8) === "OpusHead" && idBytes2.length >= 19) {
+      codec = {
+        codec: "opus",
+        rate: OGG_OPUS_RATE,
+        channels: idBytes2[9],
+        config: idBytes2,
+        preSkip: tagU16le(idBytes2, 10),
+        headers: 1
+      };
+    } else if (tagAscii(idBytes2, 0, 7) === "vorbis" && idBytes2.length >= 30) {
+      codec = {
+        codec: "vorbis",
+        rate: tagU32le(idBytes2, 12),
+        channels: idBytes2[11],
+        preSkip: 0,
+        headers: 2,
+        blocks: [1 << (idBytes2[28] & 15), 1 << (idBytes2[28] >> 4)]
+      };
+    } else {
+      return null;
+    }
+    headers.push(idBytes2);
+    for (let k = 0; k < codec.headers; k++) {
+      const packet = await nextPacket();
+      if (!packet || oggLength(packet) > TAG_OGG_HEADERS_MAX) return null;
+      headers.push((await bytesOf(packet)).slice());
+    }
+    let duration2;
+    if (codec.codec === "opus") {
+      duration2 = async (packet) => oggOpusSamples(await tagOggPacket(fetch2, packet.pieces)(0, 2));
+    } else {
+      const modes = vorbisModes(headers[2], codec.channels);
+      if (!modes || tagAscii(headers[1], 0, 7) !== "vorbis") return null;
+      codec.config = headers;
+      const modeBits = oggIlog(modes.length - 1);
+      let previous = codec.blocks[0];
+      duration2 = async (packet) => {
+        const head = (await tagOggPacket(fetch2, packet.pieces)(0, 1))[0];
+        if (head & 1) return 0;
+        const mode = modes[head >> 1 & (1 << modeBits) - 1];
+        const current = codec.blocks[mode ? mode.blockflag : 0];
+        const samples2 = previous + current >> 2;
+        previous = current;
+        return samples2;
+      };
+    }
+    const held = [];
+    let sum = 0, base = 0;
+    for (let packet; packet = await nextPacket(); ) {
+      const frame = { pieces: packet.pieces, samples: await duration2(packet) };
+      held.push(frame);
+      sum += frame.samples;
+      if (packet.granule === null) continue;
+      base = packet.last ? -held[0].samples * (codec.codec === "vorbis") : packet.granule - sum;
+      break;
+    }
+    if (!codec.rate || !codec.channels) return null;
+    const last = tagOggLastGranule(await fetch2(Math.max(0, size - TAG_OGG_TAIL), size), first.serial);
+    const skip = codec.preSkip + Math.max(0, -base);
+    const samples = last - base - skip;
+    return {
+      codec: codec.codec,
+      rate: codec.rate,
+      channels: codec.channels,
+      config: codec.config,
+      skip,
+      samples: last && samples > 0 ? samples : null,
+      async next() {
+        if (held.length) return held.shift();
+        const packet = await nextPacket();
+        return packet && { pieces: packet.pieces, samples: await duration2(packet) };
+      }
+    };
+  }
+  function oggLength(packet) {
+    return packet.pieces.reduce((sum, piece) => sum + piece.length, 0);
+  }
+  function oggPacketReader(fetch2, size, serial) {
+    let at = 0, page = null, i = 0, p = 0, pieces = [];
+    return async function next() {
+      for (; ; ) {
+        if (!page || i >= page.lacing.length) {
+          page = at < size ? await tagOggPageAt(fetch2, at) : null;
+          if (!page) return null;
+          page.last = Boolean((await fetch2(at + 5, at + 6))[0] & 4);
+          at = page.end;
+          i = 0;
+          p = page.bodyAt;
+          if (page.serial !== serial) page = null;
+          continue;
+        }
+        const value = page.lacing[i++];
+        const tail = pieces[pieces.length - 1];
+        if (value && tail && tail.at + tail.length === p) tail.length += value;
+        else if (value) pieces.push({ at: p, length: value });
+        p += value;
+        if (value === 255) continue;
+        const done = pieces;
+        pieces = [];
+        if (!done.length || p > size) continue;
+        const last = !page.lacing.subarray(i).some((v) => v < 255);
+        return { pieces: done, granule: last && !page.unknown ? page.granule : null, last: page.last };
+      }
+    };
+  }
+  function oggOpusSamples(b) {
+    if (!b.length) return 0;
+    const config = b[0] >> 3;
+    const tenths = config < 12 ? [100, 200, 400, 600][config & 3] : config < 16 ? [100, 200][config & 1] : [25, 50, 100, 200][config & 3];
+    const code = b[0] & 3;
+    const count = code === 0 ? 1 : code < 3 ? 2 : (b[1] ?? 0) & 63;
+    return tenths * 48 / 10 * count;
+  }
+  function oggIlog(x) {
+    let bits = 0;
+    for (; x > 0; x = Math.floor(x / 2)) bits++;
+    return bits;
+  }
+  function vorbisBits(b, from) {
+    let bit = from * 8;
+    const read = (n) => {
+      let value = 0;
+      for (let k = 0; k < n; k++, bit++) {
+        const byte = b[bit >> 3];
+        if (byte === void 0) throw new RangeError("setup header cut short");
+        value += (byte >> (bit & 7) & 1) * 2 ** k;
+      }
+      return value;
+    };
+    return read;
+  }
+  function vorbisModes(setup, channels) {
+    if (tagAscii(setup, 0, 7) !== "vorbis") return null;
+    const read = vorbisBits(setup, 7);
+    try {
+      const codebooks = read(8) + 1;
+      for (let c = 0; c < codebooks; c++) {
+        if (read(24) !== 5653314) return null;
+        const dimensions = read(16), entries = read(24);
+        if (read(1)) {
+          read(5);
+          for (let entry = 0; entry < entries; ) entry += read(oggIlog(entries - entry));
+        } else {
+          const sparse = read(1);
+          for (let entry = 0; entry < entries; entry++) if (!sparse || read(1)) read(5);
+        }
+        const lookup = read(4);
+        if (lookup > 2) return null;
+        if (lookup) {
+          read(32);
+          read(32);
+          const valueBits = read(4) + 1;
+          read(1);
+          let values = entries * dimensions;
+          if (lookup === 1) {
+            values = Math.floor(entries ** (1 / dimensions));
+            while ((values + 1) ** dimensions <= entries) values++;
+            while (values > 0 && values ** dimensions > entries) values--;
+          }
+          read(valueBits * values);
+        }
+      }
+      for (let t2 = read(6) + 1; t2 > 0; t2--) if (read(16)) return null;
+      for (let f = read(6) + 1; f > 0; f--) {
+        const type = read(16);
+        if (type === 0) {
+          read(8);
+          read(16);
+          read(16);
+          read(6);
+          read(8);
+          for (let books = read(4) + 1; books > 0; books--) read(8);
+        } else if (type === 1) {
+          const partitions = read(5), classes = [];
+          for (let k = 0; k < partitions; k++) classes.push(read(4));
+          const dims = [];
+          for (let k = 0; k <= Math.max(-1, ...classes); k++) {
+            dims.push(read(3) + 1);
+            const subclasses = read(2);
+            if (subclasses) read(8);
+            for (let j = 0; j < 1 << subclasses; j++) read(8);
+          }
+          read(2);
+          const rangeBits = read(4);
+          for (const cls of classes) read(rangeBits * dims[cls]);
+        } else {
+          return null;
+        }
+      }
+      for (let r = read(6) + 1; r > 0; r--) {
+        if (read(16) > 2) return null;
+        read(24);
+        read(24);
+        read(24);
+        const classifications = read(6) + 1;
+        read(8);
+        let books = 0;
+        for (let k = 0; k < classifications; k++) {
+          const low = read(3), high = read(1) ? read(5) : 0;
+          for (let cascade = high * 8 + low; cascade; cascade >>= 1) books += cascade & 1;
+        }
+        read(8 * books);
+      }
+      for (let m = read(6) + 1; m > 0; m--) {
+        if (read(16)) return null;
+        const submaps = read(1) ? read(4) + 1 : 1;
+        if (read(1)) for (let steps = read(8) + 1; steps > 0; steps--) read(2 * oggIlog(channels - 1));
+        if (read(2)) return null;
+        if (submaps > 1) read(4 * channels);
+        read(24 * submaps);
+      }
+      const modes = [];
+      for (let m = read(6) + 1; m > 0; m--) {
+        const blockflag = read(1), window2 = read(16), transform = read(16), mapping = read(8);
+        if (window2 || transform) return null;
+        modes.push({ blockflag, mapping });
+      }
+      return read(1) ? modes : null;
+    } catch (error) {
+      if (error instanceof RangeError) return null;
+      throw error;
+    }
+  }
+
+  // page/m4a.mjs
+  var M4A_MOOV_MAX = 64 * 1024 * 1024;
+  var AAC_RATES = [96e3, 88200, 64e3, 48e3, 44100, 32e3, 24e3, 22050, 16e3, 12e3, 11025, 8e3, 7350];
+  var AAC_OBJECT_TYPES = /* @__PURE__ */ new Set([64, 102, 103, 104]);
+  function u64(b, i) {
+    return tagU32be(b, i) * 2 ** 32 + tagU32be(b, i + 4);
+  }
+  function m4aBoxes(b, from = 0, to = b.length) {
+    const boxes = [];
+    for (let at = from; at + 8 <= to; ) {
+      let size = tagU32be(b, at), head = 8;
+      if (size === 1) {
+        size = u64(b, at + 8);
+        head = 16;
+      } else if (size === 0) size = to - at;
+      if (size < head || at + size > to) break;
+      boxes.push({ type: tagAscii(b, at + 4, 4), at: at + head, end: at + size });
+      at += size;
+    }
+    return boxes;
+  }
+  function m4aChild(b, box2, type) {
+    return box2 && m4aBoxes(b, box2.at, box2.end).find((child) => child.type === type);
+  }
+  function m4aPath(b, box2, ...types) {
+    for (const type of types) box2 = m4aChild(b, box2, type);
+    return box2;
+  }
+  function m4aAudioConfig(asc) {
+    let bit = 0;
+    const read = (n) => {
+      let value = 0;
+      for (let k = 0; k < n; k++, bit++) value = value * 2 + (asc[bit >> 3] >> 7 - (bit & 7) & 1);
+      return value;
+    };
+    if (asc.length < 2) return null;
+    const objectType = () => {
+      const type2 = read(5);
+      return type2 === 31 ? 32 + read(6) : type2;
+    };
+    const rateOf = () => {
+      const index = read(4);
+      return index === 15 ? read(24) : AAC_RATES[index];
+    };
+    let type = objectType();
+    let rate = rateOf();
+    const channels = read(4);
+    if (type === 5 || type === 29) {
+      rate = rateOf();
+      type = objectType();
+    }
+    return rate ? { type, rate, channels } : null;
+  }
+  function m4aEsds(b) {
+    let p = 4;
+    const descriptor2 = () => {
+      const tag = b[p++];
+      let length = 0;
+      for (let k = 0; k < 4; k++) {
+        const byte = b[p++];
+        length = length * 128 + (byte & 127);
+        if (!(byte & 128)) break;
+      }
+      return { tag, length, end: p + length };
+    };
+    const es = descriptor2();
+    if (es.tag !== 3) return null;
+    const flags = b[p + 2];
+    p += 3;
+    if (flags & 128) p += 2;
+    if (flags & 64) p += 1 + b[p];
+    if (flags & 32) p += 2;
+    const config = descriptor2();
+    if (config.tag !== 4) return null;
+    const objectType = b[p];
+    p += 13;
+    const specific = descriptor2();
+    if (specific.tag !== 5 || specific.end > b.length) return { objectType, asc: null };
+    return { objectType, asc: b.slice(p, specific.end) };
+  }
+  function m4aITunSMPB(b, moov) {
+    for (const udta of m4aBoxes(b, moov.at, moov.end).filter((box2) => box2.type === "udta")) {
+      const meta = m4aChild(b, udta, "meta");
+      if (!meta) continue;
+      const at = tagU32be(b, meta.at) === 0 ? meta.at + 4 : meta.at;
+      const ilst = m4aBoxes(b, at, meta.end).find((box2) => box2.type === "ilst");
+      for (const item of ilst ? m4aBoxes(b, ilst.at, ilst.end) : []) {
+        if (item.type !== "----") continue;
+        const parts = m4aBoxes(b, item.at, item.end);
+        const name = parts.find((box2) => box2.type === "name");
+        const data = parts.find((box2) => box2.type === "data");
+        if (name && data && tagAscii(b, name.at + 4, name.end - name.at - 4) === "iTunSMPB") {
+          return tagITunSMPB(TAG_UTF8.decode(b.subarray(data.at + 8, data.end)));
+        }
+      }
+    }
+    return null;
+  }
+  async function m4aReadMoov(fetch2, size) {
+    for (let at = 0; at + 8 <= size; ) {
+      const head = await fetch2(at, at + 16);
+      let length = tagU32be(head, 0);
+      if (length === 1) length = u64(head, 8);
+      else if (length === 0) length = size - at;
+      if (length < 8) return null;
+      if (tagAscii(head, 4, 4) === "moov") {
+        return length <= M4A_MOOV_MAX && at + length <= size ? (await fetch2(at, at + length)).slice() : null;
+      }
+      at += length;
+    }
+    return null;
+  }
+  async function m4aOpen(fetch2, size) {
+    const file = await m4aReadMoov(fetch2, size);
+    if (!file) return null;
+    const moov = m4aBoxes(file)[0];
+    const mvhd = m4aChild(file, moov, "mvhd");
+    const movieScale = mvhd && tagU32be(file, mvhd.at + (file[mvhd.at] === 1 ? 20 : 12));
+    const trak = m4aBoxes(file, moov.at, moov.end).find((box2) => {
+      const hdlr = box2.type === "trak" && m4aPath(file, box2, "mdia", "hdlr");
+      return hdlr && tagAscii(file, hdlr.at + 8, 4) === "soun";
+    });
+    const mdhd = m4aPath(file, trak, "mdia", "mdhd");
+    const stbl = m4aPath(file, trak, "mdia", "minf", "stbl");
+    const stsd = m4aChild(file, stbl, "stsd");
+    if (!mdhd || !stsd) return null;
+    const scale = tagU32be(file, mdhd.at + (file[mdhd.at] === 1 ? 20 : 12));
+    const entry = m4aBoxes(file, stsd.at + 8, stsd.end)[0];
+    if (!entry || entry.type !== "mp4a") return null;
+    const version = file[entry.at + 8] << 8 | file[entry.at + 9];
+    const children = entry.at + 28 + (version === 1 ? 16 : version === 2 ? 36 : 0);
+    const entryChannels = file[entry.at + 16] << 8 | file[entry.at + 17];
+    const esdsBox = m4aBoxes(file, children, entry.end).find((box2) => box2.type === "esds") || m4aPath(file, m4aBoxes(file, children, entry.end).find((box2) => box2.type === "wave"), "esds");
+    const esds2 = esdsBox && m4aEsds(file.subarray(esdsBox.at, esdsBox.end));
+    const asc = esds2 && AAC_OBJECT_TYPES.has(esds2.objectType) && esds2.asc;
+    const audio2 = asc && m4aAudioConfig(asc);
+    if (!audio2 || !scale) return null;
+    const tables = m4aTables(file, stbl);
+    if (!tables) return null;
+    const coded = tables.durations.reduce((sum, value) => sum + value, 0);
+    const trim = m4aTrim(file, moov, trak, { scale, movieScale, coded });
+    let k = 0, chunk = 0, inChunk = 0, at = 0, run = 0;
+    return {
+      codec: "aac",
+      rate: audio2.rate,
+      channels: audio2.channels || entryChannels,
+      config: asc,
+      ...trim,
+      count: tables.sizes.length,
+      // Frame k, from the chunk it lies in (stsc's runs of chunks with equal sample counts).
+      async next() {
+        if (k >= tables.sizes.length) return null;
+        while (!inChunk) {
+          if (chunk >= tables.offsets.length) return null;
+          while (tables.chunkRuns[run + 1] && tables.chunkRuns[run + 1].first <= chunk + 1) run++;
+          inChunk = tables.chunkRuns[run].samples;
+          at = tables.offsets[chunk++];
+        }
+        const length = tables.sizes[k];
+        const frame = { pieces: [{ at, length }], samples: tables.durations[k] };
+        at += length;
+        inChunk--;
+        k++;
+        return at <= size ? frame : null;
+      }
+    };
+  }
+  function m4aTables(b, stbl) {
+    const box2 = (type) => m4aChild(b, stbl, type);
+    const stsz = box2("stsz"), stts = box2("stts"), stsc = box2("stsc"), stco = box2("stco") || box2("co64");
+    if (!stsz || !stts || !stsc || !stco) return null;
+    const count = tagU32be(b, stsz.at + 8), fixed = tagU32be(b, stsz.at + 4);
+    if (!fixed && stsz.at + 12 + 4 * count > stsz.end) return null;
+    const sizes = new Uint32Array(count);
+    for (let k = 0; k < count; k++) sizes[k] = fixed || tagU32be(b, stsz.at + 12 + 4 * k);
+    const durations = new Uint32Array(count);
+    for (let e = 0, k = 0, n = tagU32be(b, stts.at + 4); e < n && k < count; e++) {
+      const at = stts.at + 8 + 8 * e;
+      if (at + 8 > stts.end) break;
+      for (let c = tagU32be(b, at), d = tagU32be(b, at + 4); c > 0 && k < count; c--) durations[k++] = d;
+    }
+    const chunkRuns = [];
+    for (let e = 0, n = tagU32be(b, stsc.at + 4); e < n && stsc.at + 8 + 12 * e + 12 <= stsc.end; e++) {
+      const at = stsc.at + 8 + 12 * e;
+      chunkRuns.push({ first: tagU32be(b, at), samples: tagU32be(b, at + 4) });
+    }
+    const wide = stco.type === "co64", chunks = tagU32be(b, stco.at + 4);
+    if (!chunkRuns.length || stco.at + 8 + chunks * (wide ? 8 : 4) > stco.end) return null;
+    const offsets = new Float64Array(chunks);
+    for (let c = 0; c < chunks; c++) offsets[c] = wide ? u64(b, stco.at + 8 + 8 * c) : tagU32be(b, stco.at + 8 + 4 * c);
+    return { sizes, durations, chunkRuns, offsets };
+  }
+  function m4aTrim(b, moov, trak, { scale, movieScale, coded }) {
+    const itunes = m4aITunSMPB(b, moov);
+    const elst = m4aPath(b, trak, "edts", "elst");
+    if (elst && movieScale) {
+      const wide = b[elst.at] === 1, step2 = wide ? 20 : 12;
+      for (let e = 0, n = tagU32be(b, elst.at + 4); e < n && elst.at + 8 + step2 * (e + 1) <= elst.end; e++) {
+        const at = elst.at + 8 + step2 * e;
+        const length = wide ? u64(b, at) : tagU32be(b, at);
+        const start = wide ? u64(b, at + 8) : tagU32be(b, at + 4);
+        if (start === (wide ? 2 ** 64 - 1 : 4294967295)) continue;
+        let samples = Math.round(length * scale / movieScale);
+        const close = Math.ceil(scale / movieScale);
+        if (movieScale < scale) {
+          const exact = [itunes && itunes.delay === start ? itunes.samples : null, coded - start].find((value) => value !== null && Math.abs(value - samples) <= close);
+          if (exact !== void 0) samples = exact;
+        }
+        return { skip: start, samples: samples > 0 ? samples : null };
+      }
+    }
+    if (itunes) return { skip: itunes.delay, samples: itunes.samples };
+    return { skip: 0, samples: null };
+  }
+
+  // page/demux.mjs
+  var DEMUX_READ_MAX = 1024 * 1024;
+  var OPENERS = { flac: flacOpen, ogg: oggOpen, m4a: m4aOpen };
+  async function demuxOpen(source, meta) {
+    const open = OPENERS[meta && meta.format];
+    if (!open) return null;
+    if (source.opened) await source.opened;
+    const size = source.size;
+    const read = tagSource(source.read, size);
+    const opened = await open(tagWindow(read, size), size);
+    if (!opened) return null;
+    const { next, count = null, ...plan } = opened;
+    return { ...plan, index: demuxIndex(read, next, count) };
+  }
+  function demuxIndex(read, next, known = null) {
+    const frames = [];
+    let position = 0, ended2 = false;
+    let queue = Promise.resolve();
+    const grow = (until) => {
+      const run = queue.then(async () => {
+        while (!ended2 && !until()) {
+          const frame = await next();
+          if (!frame) {
+            ended2 = true;
+            break;
+          }
+          frames.push({ pieces: frame.pieces, samples: frame.samples, pts: position });
+          position += frame.samples;
+        }
+      });
+      queue = run.catch(() => {
+      });
+      return run;
+    };
+    async function readFrames(k, n) {
+      await grow(() => frames.length >= k + n);
+      const chosen = frames.slice(Math.max(0, k), Math.max(0, k + n));
+      const out = [];
+      for (let i = 0; i < chosen.length; ) {
+        const from = chosen[i].pieces[0].at;
+        let j = i, to = from;
+        for (; j < chosen.length; j++) {
+          const last = chosen[j].pieces[chosen[j].pieces.length - 1];
+          if (j > i && last.at + last.length - from > DEMUX_READ_MAX) break;
+          to = Math.max(to, last.at + last.length);
+        }
+        const bytes = await read(from, to);
+        for (; i < j; i++) {
+          const { pieces, samples, pts } = chosen[i];
+          const parts = pieces.map((piece) => bytes.subarray(piece.at - from, piece.at - from + piece.length));
+          out.push({ data: tagConcat(parts), samples, pts });
+        }
+      }
+      return out;
+    }
+    return {
+      frame: async (k) => (await readFrames(k, 1))[0] || null,
+      read: readFrames,
+      // The frame holding sample pts: the first before the start, the last past the end.
+      async frameAt(pts) {
+        await grow(() => position > pts);
+        if (!frames.length) return null;
+        let lo = 0, hi = frames.length - 1;
+        while (lo < hi) {
+          const mid = lo + hi + 1 >> 1;
+          if (frames[mid].pts <= pts) lo = mid;
+          else hi = mid - 1;
+        }
+        return lo;
+      },
+      count: () => known ?? (ended2 ? frames.length : null)
+    };
+  }
+
   // page/stream-plans.mjs
   var MSE = () => typeof MediaSource === "undefined" ? null : MediaSource;
   var streamTakes = (type) => Boolean(MSE() && MSE().isTypeSupported(type));
@@ -2759,7 +3517,7 @@
       samplesOf: (count) => count * info.spf
     };
   }
-  function fmp4Plan({ meta, rate, skip, samples, codec, channels, config, mime }, frames, rest) {
+  function timedPlan({ meta, rate, skip, samples, codec, channels, config, mime, webm }, frames, rest) {
     let sequence = 0;
     return {
       meta,
@@ -2768,11 +3526,12 @@
       samples,
       mime,
       timestamped: true,
-      init: mp4Init({ codec, rate, channels, config }),
+      init: webm ? webmInit({ codec, rate, channels, config }) : mp4Init({ codec, rate, channels, config }),
       async chunk(k, n) {
         const { list, last } = await frames(k, n);
-        const bytes = list.length ? mp4Fragment({ sequence: ++sequence, baseTime: list[0].pts, frames: list }) : new Uint8Array(0);
-        return { bytes, pts: list.length ? list[0].pts : 0, next: k + list.length, last: last || !list.length };
+        const baseTime = list.length ? list[0].pts : 0;
+        const bytes = !list.length ? new Uint8Array(0) : webm ? webmCluster({ rate, baseTime, frames: list }) : mp4Fragment({ sequence: ++sequence, baseTime, frames: list });
+        return { bytes, pts: baseTime, next: k + list.length, last: last || !list.length };
       },
       ...rest
     };
@@ -2791,10 +3550,10 @@
       return { list, last: count !== null && k + list.length >= count };
     };
     const channels = info.meta.mpeg ? info.meta.mpeg.channels : 2;
-    return fmp4Plan({
+    return timedPlan({
       meta: info.meta,
       rate: info.rate,
-      skip: info.skip,
+      skip: info.skip + TRACK_DECODER_DELAY,
       samples: info.samples,
       codec: "mp3",
       channels,
@@ -2805,15 +3564,56 @@
       index,
       frameAt: async (sample) => Math.floor(sample / info.spf),
       count: () => index.count(),
-      samplesOf: (count) => count * info.spf
+      samplesOf: (count) => Math.max(0, count * info.spf - TRACK_DECODER_DELAY)
     });
   }
   var MP3_IN_MP4 = 'audio/mp4; codecs="mp3"';
+  function demuxedType({ codec, config }) {
+    if (codec === "aac") return 'audio/mp4; codecs="mp4a.40.' + (config && config.length ? config[0] >> 3 : 2) + '"';
+    if (codec === "vorbis") return 'audio/webm; codecs="vorbis"';
+    return 'audio/mp4; codecs="' + codec + '"';
+  }
+  var aacFrameLength = (config) => config && config.length > 1 && config[1] & 4 ? 960 : 1024;
+  async function demuxedPlan(source, meta) {
+    const track = await demuxOpen(source, meta);
+    if (!track) return null;
+    const mime = demuxedType(track);
+    if (!streamTakes(mime)) return null;
+    const { index } = track;
+    let end = 0;
+    const whole = track.codec === "aac" ? aacFrameLength(track.config) : 0;
+    const frames = async (k, n) => {
+      const read = await index.read(k, n);
+      const list = whole ? read.map((frame) => ({ ...frame, samples: whole })) : read;
+      if (list.length) end = Math.max(end, list[list.length - 1].pts + list[list.length - 1].samples);
+      const count = index.count();
+      return { list, last: list.length < n || count !== null && k + list.length >= count };
+    };
+    return timedPlan({
+      meta,
+      rate: track.rate,
+      skip: track.skip,
+      samples: track.samples,
+      codec: track.codec,
+      channels: track.channels,
+      config: track.config,
+      mime,
+      webm: track.codec === "vorbis"
+    }, frames, {
+      info: null,
+      index: null,
+      frameAt: (pts) => index.frameAt(pts),
+      count: () => index.count(),
+      samplesOf: () => Math.max(0, end - track.skip)
+    });
+  }
   async function streamPlan(source, path) {
-    const info = await trackAnalyse(source, path);
+    const meta = await trackTags(source, path);
+    const info = trackMpegInfo(meta);
     if (info && streamTakes("audio/mpeg")) return mp3RawPlan(source, info);
     if (info && streamTakes(MP3_IN_MP4)) return mp3Fmp4Plan(source, info);
-    return null;
+    if (info) return null;
+    return demuxedPlan(source, meta);
   }
   var streamPossible = () => streamTakes("audio/mpeg") || streamTakes(MP3_IN_MP4);
 
@@ -2843,7 +3643,7 @@
     button.setAttribute("aria-pressed", String(gapless.on));
     if (!gaplessSupported()) {
       button.disabled = true;
-      button.title = "Gapless playback needs MP3 in Media Source Extensions, which this browser lacks";
+      button.title = "Gapless playback needs Media Source Extensions that take MP3, which this browser lacks";
     }
   }
   function gaplessToggle() {
@@ -3333,7 +4133,7 @@
     mixSetMain(mix.gain);
   }
   var mixOwnerMeta = (owner) => mixMetaOf(owner);
-  var mixFold = (text) => String(text || "").trim().toLowerCase();
+  var mixFold = (text2) => String(text2 || "").trim().toLowerCase();
   function mixSameAlbum(a, b) {
     if (!a || !b || !mixFold(a.album) || mixFold(a.album) !== mixFold(b.album)) return false;
     const artist = (t2) => mixFold(t2.albumArtist || t2.artist);
@@ -3556,8 +4356,8 @@
   }
 
   // page/queue.mjs
-  function libFold(text) {
-    return String(text || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+  function libFold(text2) {
+    return String(text2 || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   }
   function libKeys(track) {
     const last = "￿";
@@ -4307,8 +5107,8 @@
   function libShowStatus(shown) {
     const status = $("#libraryStatus");
     const nodes = typeof shown === "string" ? [shown] : shown;
-    const text = nodes.map((node) => typeof node === "string" ? node : node.textContent).join("");
-    if (status.textContent !== text) status.replaceChildren(...nodes);
+    const text2 = nodes.map((node) => typeof node === "string" ? node : node.textContent).join("");
+    if (status.textContent !== text2) status.replaceChildren(...nodes);
   }
   function libShowRegrant(on) {
     const button = $("#libraryRegrant");

@@ -13,6 +13,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { PLAYLIST, playerState, sleep, startRecording, stopRecording, until, useHarness } from './harness.mjs';
 import { tagMpegFrame, tagReadTrack } from '../../page/tags.mjs';
+import { angle, listen } from './joins.mjs';
 
 const run = promisify(execFile);
 const RATE = 44100;
@@ -95,42 +96,6 @@ async function soundInLastFrame(file) {
   const bytes = readFileSync(file);
   const meta = await tagReadTrack(async (start, end) => bytes.subarray(start, end), bytes.length, file, { picture: false });
   return 1152 - meta.encoderPadding;
-}
-
-// ---- Listening -----------------------------------------------------------------------------------
-
-// The sine's phase and amplitude over samples [from, to) (a whole number of periods).
-function fit(samples, from, to, omega) {
-  let s = 0, c = 0;
-  for (let n = from; n < to; n++) { s += samples[n] * Math.sin(omega * n); c += samples[n] * Math.cos(omega * n); }
-  const scale = 2 / (to - from);
-  return { amplitude: Math.hypot(s, c) * scale, phase: Math.atan2(c, s) };
-}
-
-const angle = a => Math.atan2(Math.sin(a), Math.cos(a));
-
-// What the recording says about the sine: the longest run of silence (samples under 2% of the
-// amplitude, in ms), and, block by block (50 ms, 22 periods), the phase against the first block,
-// in samples (a sample doubled moves it by −1, a sample lost by +1), and the amplitude.
-function listen({ samples, rate }) {
-  const omega = (2 * Math.PI * FREQ) / rate;
-  const first = samples.findIndex(v => Math.abs(v) > 0.05);
-  assert.ok(first >= 0, 'the recording holds sound');
-  const block = rate / 20;
-  const blocks = [];
-  for (let at = first + block; at + block <= samples.length - block; at += block) blocks.push(fit(samples, at, at + block, omega));
-  let run = 0, longest = 0;
-  for (let n = first; n < samples.length; n++) {
-    run = Math.abs(samples[n]) < 0.02 * AMPLITUDE ? run + 1 : 0;
-    longest = Math.max(longest, run);
-  }
-  const shifts = blocks.map(b => angle(b.phase - blocks[0].phase) / omega);
-  return {
-    silenceMs: (1000 * longest) / rate,
-    shift: Math.max(...shifts.map(Math.abs)),
-    amplitudes: [Math.min(...blocks.map(b => b.amplitude)), Math.max(...blocks.map(b => b.amplitude))],
-    blocks: blocks.length,
-  };
 }
 
 // ---- Driving the page ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@ import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
+import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatPair } from './joins.mjs';
 import {
   CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
   readScopeRows, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
@@ -608,6 +609,57 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(([w, h]) => !document.fullscreenElement && document.getElementById('viz').width === w &&
       document.getElementById('viz').height === h, own, { what: 'back at its own size' });
   });
+
+  // A sine cut in two and encoded apart, in each format, joined as library tracks: with the switch
+  // on, what reaches the end of the chain is the sine unbroken.
+  for (const [format, { lossy }] of Object.entries(FORMAT_PAIRS)) {
+    test(`${kind}: gapless joins a ${format} pair with no sample lost or added`, async t => {
+      const pair = await writeFormatPair(path.join(h.fixtures.root, 'joins'), format);
+      const page = await open();
+      await page.click('#gaplessBtn');
+      await page.setFiles('#libraryFiles', pair.files);
+      await page.until(() => document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the two rows' });
+      await page.evaluate(() => [...document.querySelectorAll('.lib-row')].find(r => r.firstElementChild.textContent.endsWith('-a')).click());
+      await page.until(t => !audio.paused && core.time() > t, pair.half - 1, { what: 'the first half playing', timeout: 10000 });
+      await startRecording(page);
+      await page.until(name => document.getElementById('track').textContent.includes(name) && core.time() > 0.6, pair.second,
+        { what: 'the second half playing', timeout: 10000 });
+      const joined = await page.evaluate(() => core.parts.gapless.active());
+      const heard = listen(await stopRecording(page));
+      const shown = JSON.stringify(heard);
+      t.diagnostic(`${kind}, ${format}: longest quiet ${heard.silenceMs.toFixed(3)} ms, phase moved ${heard.shift.toFixed(2)} samples`);
+      assert.ok(joined, 'the second half played in the stream');
+      assert.ok(heard.blocks >= 18, `the recording spans the join: ${shown}`);
+      assert.ok(heard.silenceMs < 1, `no run of silence longer than 1 ms: ${shown}`);
+      assert.ok(heard.shift < (lossy ? 2 : 0.25), `no sample lost or doubled: ${shown}`);
+      assert.ok(heard.amplitudes[0] > (lossy ? 0.9 : 0.97) * heard.amplitudes[1], `an even level through the join: ${shown}`);
+    });
+  }
+
+  // Tracks of other kinds one after the other: the stream changes its buffer's type (and rate)
+  // between them, and the sine goes on through both joins.
+  for (const [chain, { todo }] of Object.entries(FORMAT_CHAINS)) {
+    test(`${kind}: gapless joins ${chain} with no sample lost or added`, { todo: todo && todo[kind] }, async t => {
+      const { files, stem, joins } = await writeFormatChain(path.join(h.fixtures.root, 'chains'), chain);
+      const page = await open();
+      await page.click('#gaplessBtn');
+      await page.setFiles('#libraryFiles', files);
+      await page.until(n => document.querySelectorAll('.lib-row').length === n, files.length, { what: 'the rows' });
+      await page.evaluate(name => [...document.querySelectorAll('.lib-row')].find(r => r.firstElementChild.textContent === name).click(), stem + '-1');
+      await page.until(t => !audio.paused && core.time() > t, joins[0] - 0.8, { what: 'the first part playing', timeout: 10000 });
+      await startRecording(page);
+      await page.until(name => document.getElementById('track').textContent.includes(name) && core.time() > 0.4, `${stem}-${files.length}`,
+        { what: 'the last part playing', timeout: 15000 });
+      const joined = await page.evaluate(() => core.parts.gapless.active() && core.parts.gapless.state.stream.entries.length);
+      const heard = listen(await stopRecording(page));
+      const shown = JSON.stringify(heard);
+      t.diagnostic(`${kind}, ${chain}: longest quiet ${heard.silenceMs.toFixed(3)} ms, phase moved ${heard.shift.toFixed(2)} samples`);
+      assert.ok(joined, 'the last part played in the stream');
+      assert.ok(heard.silenceMs < 1, `no run of silence longer than 1 ms: ${shown}`);
+      assert.ok(heard.shift < 2, `no sample lost or doubled: ${shown}`);
+      assert.ok(heard.amplitudes[0] > 0.9 * heard.amplitudes[1], `an even level through the joins: ${shown}`);
+    });
+  }
 
   test(`${kind}: gapless: the switch on, the next short item follows with no gap`, async t => {
     const page = await open();
