@@ -79,6 +79,18 @@ async function makeLong(dir) {
   }));
 }
 
+// Three FLAC files of LONG_MINUTES, for the library: a tone under noise, so they are about as
+// large as music (a pure tone would pack to almost nothing).
+async function makeLongFlac(dir) {
+  mkdirSync(dir, { recursive: true });
+  return Promise.all([0, 1, 2].map(async i => {
+    const file = path.join(dir, `long-${i + 1}.flac`);
+    await run('sox', ['-n', '-r', String(RATE), '-c', '2', '-b', '16', file, 'synth', String(LONG_MINUTES * 60),
+      'sine', String(330 + 110 * i), 'pinknoise', 'remix', '1,2', '1,2', 'gain', '-12']);
+    return file;
+  }));
+}
+
 // ---- Where the recording is in the chirp ----------------------------------------------------------
 
 // The offset k at which reference[k .. k+length) best matches recording[at .. at+length).
@@ -150,7 +162,8 @@ function memoryOf(pid) {
   } catch { return { rss: 0, own: 0 }; }
 }
 
-async function measureMemory(browser, origin) {
+// files: library files to play instead of the playlist's items.
+async function measureMemory(browser, origin, files = null) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -163,14 +176,19 @@ async function measureMemory(browser, origin) {
   // The renderers before playback: the page's is the one whose own memory then grows.
   const baseline = new Map((await processes()).filter(p => p.type === 'renderer').map(p => [p.id, memoryOf(p.id)]));
   const peaks = new Map();
-  await page.click('.playlist li');
+  if (files) {
+    await page.setInputFiles('#libraryFiles', files);
+    await until(page, n => document.querySelectorAll('.lib-row').length === n, files.length, { what: 'the rows', timeout: 30000 });
+    await page.evaluate(() => [...document.querySelectorAll('.lib-row')].find(r => r.firstElementChild.textContent === 'long-1').click());
+  } else await page.click('.playlist li');
   const peak = { heap: 0, all: 0, buffered: 0, joins: 0 };
   const seen = new Set();
   const started = Date.now();
   const limit = ((3 * LONG_MINUTES * 60) / PLAYBACK_RATE + 120) * 1000;
   for (;;) {
     const state = await page.evaluate(() => ({
-      on: [...document.querySelectorAll('.playlist li')].findIndex(li => li.classList.contains('on')),
+      on: core.entry && core.entry.kind === 'library' ? Number(/long-(\d)/.exec(core.entry.path)[1]) - 1
+        : [...document.querySelectorAll('.playlist li')].findIndex(li => li.classList.contains('on')),
       t: core.time(), d: core.duration(), ended: audio.ended, rate: audio.playbackRate,
       buffered: audio.buffered.length ? audio.buffered.end(audio.buffered.length - 1) - audio.buffered.start(0) : 0,
     }));
@@ -209,7 +227,7 @@ const pairsDir = path.join(work, 'pairs'), longDir = path.join(work, 'long');
 const stub = dir => ({ workDir: work, skinsDir: path.join(work, 'skins'), libraryDir: dir });
 mkdirSync(path.join(work, 'skins'), { recursive: true });
 console.error('== writing the pairs and three 10-minute tracks');
-const [chirp] = await Promise.all([makePairs(pairsDir), makeLong(longDir)]);
+const [chirp, , flacs] = await Promise.all([makePairs(pairsDir), makeLong(longDir), makeLongFlac(path.join(work, 'flac'))]);
 const browser = await launchChromium({ autoplay: true });
 const version = browser.version();
 const pairsPlayer = await startPlayer(stub(pairsDir));
@@ -219,6 +237,9 @@ pairsPlayer.stop();
 const longPlayer = await startPlayer(stub(longDir));
 console.error(`== three ${LONG_MINUTES}-minute tracks at ${PLAYBACK_RATE}×`);
 const memory = await measureMemory(browser, longPlayer.origin);
+console.error(`== three ${LONG_MINUTES}-minute FLAC tracks at ${PLAYBACK_RATE}×`);
+const flacMemory = await measureMemory(browser, longPlayer.origin, flacs);
+const flacBytes = flacs.reduce((sum, file) => sum + readFileSync(file).length, 0);
 longPlayer.stop();
 await browser.close();
 
@@ -243,6 +264,10 @@ lines.push(`| peak memory of the page's renderer process (RSS) | ${mb(memory.ren
 lines.push(`| the same, its own pages only (anonymous and shared memory) | ${mb(memory.rendererOwn)} (${mb(memory.rendererBefore.own)} before playing) | | |`);
 lines.push(`| peak of all Chromium processes together (RSS) | ${mb(memory.all)} | | |`);
 lines.push(`| most audio buffered at once | ${memory.buffered.toFixed(1)} s | | |`);
+lines.push(`| peak JS heap, 3 × ${LONG_MINUTES} min of FLAC (${mb(flacBytes)} in all), library, gapless | ${mb(flacMemory.heap)} | | |`);
+lines.push(`| the page's renderer process (RSS), the same FLAC | ${mb(flacMemory.renderer)} (${mb(flacMemory.rendererBefore.rss)} before playing) | < 300 MB | ${flacMemory.renderer < 300 * 2 ** 20 ? 'met' : 'not met'} |`);
+lines.push(`| its own pages only, the same FLAC | ${mb(flacMemory.rendererOwn)} | | |`);
+lines.push(`| most audio buffered at once, the same FLAC (${flacMemory.joins} joins) | ${flacMemory.buffered.toFixed(1)} s | | |`);
 lines.push('');
 lines.push(`The joins' context ran at ${joins[0].rate} Hz${joins[0].rate === RATE ? ' (the files\' rate: no resampling)' : ', the reference chirp resampled to it'}; `
   + `the correlation with the chirp matched at ${Math.min(...joins.map(r => r.match)).toFixed(4)} or better. `
