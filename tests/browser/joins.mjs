@@ -114,3 +114,14 @@ export async function writeFormatChain(folder, kind) {
   }
   return { files, stem, joins: parts.slice(1).map(p => p.from) };
 }
+
+// A minute of the sine in kind's format (one of FORMAT_PAIRS'), for seeking in the stream.
+export async function writeFormatMinute(folder, kind) {
+  const { ext, rate, encode } = FORMAT_PAIRS[kind];
+  const stem = 'minute-' + kind.replace(/\W+/g, '-');
+  mkdirSync(folder, { recursive: true });
+  const wav = path.join(folder, stem + '.wav'), file = path.join(folder, `${stem}.${ext}`);
+  await run('sox', ['-n', '-r', String(rate), '-c', '2', '-b', '16', wav, 'synth', '60', 'sine', String(FREQ), 'gain', '-6']);
+  await encode(wav, file);
+  return { file, title: stem };
+}

@@ -7,7 +7,7 @@ import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
-import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatPair } from './joins.mjs';
+import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatMinute, writeFormatPair } from './joins.mjs';
 import {
   CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
   readScopeRows, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
@@ -633,6 +633,37 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       assert.ok(heard.silenceMs < 1, `no run of silence longer than 1 ms: ${shown}`);
       assert.ok(heard.shift < (lossy ? 2 : 0.25), `no sample lost or doubled: ${shown}`);
       assert.ok(heard.amplitudes[0] > (lossy ? 0.9 : 0.97) * heard.amplitudes[1], `an even level through the join: ${shown}`);
+    });
+  }
+
+  // In the stream, a seek past what has been fed goes back to the track's frames there, in every
+  // format; the seek bar and the speed follow.
+  for (const format of ['aac', 'flac', 'opus', 'vorbis']) {
+    test(`${kind}: gapless on, a ${format} track seeks past what is buffered, the bar and the speed follow`, async () => {
+      const { file, title } = await writeFormatMinute(path.join(h.fixtures.root, 'minutes'), format);
+      const page = await open();
+      await page.click('#gaplessBtn');
+      await page.setFiles('#libraryFiles', [file]);
+      await page.until(() => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+      await page.click('.lib-row');
+      await page.until(name => !audio.paused && core.time() > 0.3 && document.getElementById('track').textContent.includes(name) &&
+        core.parts.gapless.active(), title, { what: 'playing in the stream', timeout: 10000 });
+      const before = await page.evaluate(() => [core.duration(), audio.buffered.end(audio.buffered.length - 1)]);
+      assert.ok(Math.abs(before[0] - 60) < 0.1, `the length is the track's: ${before[0]}`);
+      assert.ok(before[1] < 45, `45 s is not fed yet: buffered to ${before[1]}`);
+      await page.evaluate(() => core.seek(45));
+      await page.until(() => core.time() > 45.2 && core.time() < 47 && !audio.paused, undefined, { what: 'playing from 45 s', timeout: 10000 });
+      await page.until(() => Number(document.getElementById('seekBar').value) >= 45 &&
+        document.getElementById('seekTime').textContent.startsWith('00:4'), undefined, { what: 'the bar at 45 s' });
+      await startRecording(page);
+      await sleep(400);
+      const heard = await stopRecording(page);
+      assert.ok(levelDb(heard.samples) > -12, `the sine after the seek: ${levelDb(heard.samples).toFixed(1)} dB`);
+      await page.evaluate(() => { const s = document.getElementById('speed'); s.value = '1.5'; s.dispatchEvent(new Event('input')); });
+      const t0 = await page.evaluate(() => core.time());
+      await sleep(1000);
+      const moved = (await page.evaluate(() => core.time())) - t0;
+      assert.ok(moved > 1.25 && moved < 1.8, `1.5× speed moves the position 1.5 s a second: ${moved.toFixed(2)}`);
     });
   }
 
