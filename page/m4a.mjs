@@ -1,33 +1,15 @@
 // AAC in an MP4 (M4A) file: its first sound track's AudioSpecificConfig and sample tables, where
 // the frames are (stsz sizes, stsc chunks, stco/co64 chunk offsets), how long each is (stts), and
 // what to trim: the edit list's start and length, else iTunes' gapless comment. The file's boxes
-// are walked by their headers; only the movie box (moov) is read whole.
-import { tagAscii, tagITunSMPB, tagU32be, TAG_UTF8 } from './tags.mjs';
+// are walked by their headers (the tag reader's walk); only the movie box (moov) is read whole.
+import { tagAscii, tagITunSMPB, tagMemory, tagMp4Boxes, tagMp4Find, tagMp4Meta, tagU32be, tagU64be } from './tags.mjs';
 
 export const M4A_MOOV_MAX = 64 * 1024 * 1024;   // a larger movie box is not read
 const AAC_RATES = [96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350];
 const AAC_OBJECT_TYPES = new Set([0x40, 0x66, 0x67, 0x68]); // MPEG-4 audio and MPEG-2 AAC's profiles
 
-function u64(b, i) {
-  return tagU32be(b, i) * 2 ** 32 + tagU32be(b, i + 4);
-}
-
-// The boxes in b[from, to): [{type, at (its payload), end}].
-export function m4aBoxes(b, from = 0, to = b.length) {
-  const boxes = [];
-  for (let at = from; at + 8 <= to;) {
-    let size = tagU32be(b, at), head = 8;
-    if (size === 1) { size = u64(b, at + 8); head = 16; }
-    else if (size === 0) size = to - at;
-    if (size < head || at + size > to) break;
-    boxes.push({ type: tagAscii(b, at + 4, 4), at: at + head, end: at + size });
-    at += size;
-  }
-  return boxes;
-}
-
 function m4aChild(b, box, type) {
-  return box && m4aBoxes(b, box.at, box.end).find(child => child.type === type);
+  return box && tagMp4Boxes(b, box.at, box.end).find(child => child.type === type);
 }
 
 // The box at the end of a path of types, each the first of its type in its parent.
@@ -84,52 +66,22 @@ export function m4aEsds(b) {
   return { objectType, asc: b.slice(p, specific.end) };
 }
 
-// iTunes' gapless comment from moov/udta/meta/ilst: a '----' item named iTunSMPB.
-function m4aITunSMPB(b, moov) {
-  for (const udta of m4aBoxes(b, moov.at, moov.end).filter(box => box.type === 'udta')) {
-    const meta = m4aChild(b, udta, 'meta');
-    if (!meta) continue;
-    // A full box (version and flags first) in iTunes' files; QuickTime's has none.
-    const at = tagU32be(b, meta.at) === 0 ? meta.at + 4 : meta.at;
-    const ilst = m4aBoxes(b, at, meta.end).find(box => box.type === 'ilst');
-    for (const item of ilst ? m4aBoxes(b, ilst.at, ilst.end) : []) {
-      if (item.type !== '----') continue;
-      const parts = m4aBoxes(b, item.at, item.end);
-      const name = parts.find(box => box.type === 'name');
-      const data = parts.find(box => box.type === 'data');
-      if (name && data && tagAscii(b, name.at + 4, name.end - name.at - 4) === 'iTunSMPB') {
-        return tagITunSMPB(TAG_UTF8.decode(b.subarray(data.at + 8, data.end)));
-      }
-    }
-  }
-  return null;
-}
-
 // The movie box's bytes, found by walking the top-level boxes' headers.
 async function m4aReadMoov(fetch, size) {
-  for (let at = 0; at + 8 <= size;) {
-    const head = await fetch(at, at + 16);
-    let length = tagU32be(head, 0);
-    if (length === 1) length = u64(head, 8);
-    else if (length === 0) length = size - at;
-    if (length < 8) return null;
-    if (tagAscii(head, 4, 4) === 'moov') {
-      return length <= M4A_MOOV_MAX && at + length <= size ? (await fetch(at, at + length)).slice() : null;
-    }
-    at += length;
-  }
-  return null;
+  const moov = await tagMp4Find(fetch, 0, size, 'moov');
+  return moov && moov.end - moov.at + 16 <= M4A_MOOV_MAX ? (await fetch(moov.at, moov.end)).slice() : null;
 }
 
 // The first sound track of the file through fetch(start, end): the plan's fields, the frame count
 // and next() (see demuxIndex). null where it holds no AAC.
 export async function m4aOpen(fetch, size) {
+  // The movie box's payload alone: its children from offset 0.
   const file = await m4aReadMoov(fetch, size);
   if (!file) return null;
-  const moov = m4aBoxes(file)[0];
+  const moov = { type: 'moov', at: 0, end: file.length };
   const mvhd = m4aChild(file, moov, 'mvhd');
   const movieScale = mvhd && tagU32be(file, mvhd.at + (file[mvhd.at] === 1 ? 20 : 12));
-  const trak = m4aBoxes(file, moov.at, moov.end).find(box => {
+  const trak = tagMp4Boxes(file, moov.at, moov.end).find(box => {
     const hdlr = box.type === 'trak' && m4aPath(file, box, 'mdia', 'hdlr');
     return hdlr && tagAscii(file, hdlr.at + 8, 4) === 'soun';
   });
@@ -140,13 +92,13 @@ export async function m4aOpen(fetch, size) {
   const scale = tagU32be(file, mdhd.at + (file[mdhd.at] === 1 ? 20 : 12));
   // The sample entry: 8 bytes of box header past stsd's own 8, then 28 bytes of audio fields
   // (16 more in QuickTime's version 1, 36 in version 2) before its child boxes.
-  const entry = m4aBoxes(file, stsd.at + 8, stsd.end)[0];
+  const entry = tagMp4Boxes(file, stsd.at + 8, stsd.end)[0];
   if (!entry || entry.type !== 'mp4a') return null;
   const version = (file[entry.at + 8] << 8) | file[entry.at + 9];
   const children = entry.at + 28 + (version === 1 ? 16 : version === 2 ? 36 : 0);
   const entryChannels = (file[entry.at + 16] << 8) | file[entry.at + 17];
-  const esdsBox = m4aBoxes(file, children, entry.end).find(box => box.type === 'esds') ||
-    m4aPath(file, m4aBoxes(file, children, entry.end).find(box => box.type === 'wave'), 'esds');
+  const esdsBox = tagMp4Boxes(file, children, entry.end).find(box => box.type === 'esds') ||
+    m4aPath(file, tagMp4Boxes(file, children, entry.end).find(box => box.type === 'wave'), 'esds');
   const esds = esdsBox && m4aEsds(file.subarray(esdsBox.at, esdsBox.end));
   const asc = esds && AAC_OBJECT_TYPES.has(esds.objectType) && esds.asc;
   const audio = asc && m4aAudioConfig(asc);
@@ -154,7 +106,9 @@ export async function m4aOpen(fetch, size) {
   const tables = m4aTables(file, stbl);
   if (!tables) return null;
   const coded = tables.durations.reduce((sum, value) => sum + value, 0);
-  const trim = m4aTrim(file, moov, trak, { scale, movieScale, coded });
+  const items = await tagMp4Meta(tagMemory(file), tagMp4Boxes(file, moov.at, moov.end));
+  const itunes = tagITunSMPB(items?.iTunSMPB);
+  const trim = m4aTrim(file, trak, { scale, movieScale, coded, itunes });
   let k = 0, chunk = 0, inChunk = 0, at = 0, run = 0;
   return {
     codec: 'aac', rate: audio.rate, channels: audio.channels || entryChannels, config: asc,
@@ -201,7 +155,7 @@ function m4aTables(b, stbl) {
   const wide = stco.type === 'co64', chunks = tagU32be(b, stco.at + 4);
   if (!chunkRuns.length || stco.at + 8 + chunks * (wide ? 8 : 4) > stco.end) return null;
   const offsets = new Float64Array(chunks);
-  for (let c = 0; c < chunks; c++) offsets[c] = wide ? u64(b, stco.at + 8 + 8 * c) : tagU32be(b, stco.at + 8 + 4 * c);
+  for (let c = 0; c < chunks; c++) offsets[c] = wide ? tagU64be(b, stco.at + 8 + 8 * c) : tagU32be(b, stco.at + 8 + 4 * c);
   return { sizes, durations, chunkRuns, offsets };
 }
 
@@ -209,15 +163,14 @@ function m4aTables(b, stbl) {
 // and its length from the movie's time scale), else iTunSMPB's delay and length, else nothing.
 // An edit's length in a coarser time scale than the track's is only that close: the exact count
 // the gapless comment or the sample table gives, where either falls that close, is taken instead.
-function m4aTrim(b, moov, trak, { scale, movieScale, coded }) {
-  const itunes = m4aITunSMPB(b, moov);
+function m4aTrim(b, trak, { scale, movieScale, coded, itunes }) {
   const elst = m4aPath(b, trak, 'edts', 'elst');
   if (elst && movieScale) {
     const wide = b[elst.at] === 1, step = wide ? 20 : 12;
     for (let e = 0, n = tagU32be(b, elst.at + 4); e < n && elst.at + 8 + step * (e + 1) <= elst.end; e++) {
       const at = elst.at + 8 + step * e;
-      const length = wide ? u64(b, at) : tagU32be(b, at);
-      const start = wide ? u64(b, at + 8) : tagU32be(b, at + 4);
+      const length = wide ? tagU64be(b, at) : tagU32be(b, at);
+      const start = wide ? tagU64be(b, at + 8) : tagU32be(b, at + 4);
       if (start === (wide ? 2 ** 64 - 1 : 0xffffffff)) continue; // an empty edit: no media
       let samples = Math.round(length * scale / movieScale);
       const close = Math.ceil(scale / movieScale);

@@ -1,6 +1,6 @@
 // A track's tags and length, read from the bytes of its file without decoding any audio: ID3v2.2,
 // 2.3 and 2.4 with ID3v1 and the first MPEG audio frame of an MP3, FLAC's metadata blocks, the first
-// pages of an Ogg stream. Bytes in, fields out: no DOM, no state, so the page inlines it as a classic
+// pages of an Ogg stream, an MP4 (M4A) file's movie box. Bytes in, fields out: no DOM, no state, so the page inlines it as a classic
 // script (every top-level name starts with tag or TAG_) and Node's tests import it.
 //
 // The file is read in a few bounded ranges: its head, its tag, a window after the tag where the
@@ -19,6 +19,7 @@ export const TAG_TEXT_MAX = 64 * 1024;           // a text frame is read this fa
 export const TAG_COMMENT_MAX = 1024 * 1024;      // and a block of Vorbis comments this far in all
 export const TAG_OGG_HEADERS_MAX = 16 * 1024 * 1024; // an Ogg stream's first packets are followed this far
 export const TAG_OGG_PAGES = 4096;               // through this many pages at most
+export const TAG_MP4_BOXES = 1024;               // an MP4 box's children are walked this far
 export const TAG_EMPTY = new Uint8Array(0);
 
 // The ID3v1 genres by number, with the later Winamp additions; ID3v2's "(13)" and "13" use them too.
@@ -69,6 +70,13 @@ export const TAG_VORBIS_FIELDS = Object.freeze({
   DATE: 'date', YEAR: 'date', ORIGINALDATE: 'original', ORIGINALYEAR: 'original', GENRE: 'genre',
   REPLAYGAIN_TRACK_GAIN: 'trackGain', REPLAYGAIN_TRACK_PEAK: 'trackPeak', REPLAYGAIN_ALBUM_GAIN: 'albumGain',
   REPLAYGAIN_ALBUM_PEAK: 'albumPeak', R128_TRACK_GAIN: 'r128Track', R128_ALBUM_GAIN: 'r128Album',
+});
+
+// The MP4 items (moov/udta/meta/ilst) of text the library shows, by their four-byte names.
+export const TAG_MP4_FIELDS = Object.freeze({
+  __proto__: null,
+  '\xa9nam': 'title', '\xa9ART': 'artist', aART: 'albumArtist', '\xa9alb': 'album', '\xa9gen': 'genre',
+  '\xa9day': 'date',
 });
 
 // ReplayGain as ID3v2 keeps it: TXXX frames named like the Vorbis comments (in any case).
@@ -128,7 +136,8 @@ export async function tagParseTrack(read, size, path, { picture = true, tail = t
   let found;
   if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
   else if (kind === 'ogg') found = await tagReadOgg(source, total, head, tail);
-  else if (kind) found = { format: kind }; // M4A and WAV: by the file's name only
+  else if (kind === 'm4a') found = await tagReadMp4(source, total, head, picture, tail);
+  else if (kind) found = { format: kind }; // WAV: by the file's name only
   else found = await tagReadMpeg(source, total, head, picture, tail);
   return tagTrack(found, path);
 }
@@ -346,12 +355,20 @@ export function tagU16le(b, i) {
   return b[i] | (b[i + 1] << 8);
 }
 
+export function tagU16be(b, i) {
+  return (b[i] << 8) | b[i + 1];
+}
+
 export function tagU24be(b, i) {
   return (b[i] << 16) | (b[i + 1] << 8) | b[i + 2];
 }
 
 export function tagU32be(b, i) {
   return ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
+}
+
+export function tagU64be(b, i) {
+  return tagU32be(b, i) * 2 ** 32 + tagU32be(b, i + 4);
 }
 
 export function tagU32le(b, i) {
@@ -1047,4 +1064,170 @@ export function tagOggLastGranule(b, serial) {
     if (page && page.serial === serial && !page.unknown) return page.granule;
   }
   return 0;
+}
+
+// ---- MP4 (M4A) --------------------------------------------------------------------------------
+
+// The box whose header starts head, which lies at the file's offset at in a parent that ends at
+// end: {type, at (its payload), end}, or null where no whole box fits there. Size 0 runs to end.
+export function tagMp4Box(head, at, end) {
+  let size = tagU32be(head, 0), length = 8;
+  if (size === 1) {
+    size = tagU64be(head, 8);
+    length = 16;
+  } else if (size === 0) size = end - at;
+  if (head.length < length || size < length || at + size > end) return null;
+  return { type: tagAscii(head, 4, 4), at: at + length, end: at + size };
+}
+
+// The boxes in b[from, to), when they are in hand.
+export function tagMp4Boxes(b, from = 0, to = b.length) {
+  const boxes = [];
+  for (let box, n = 0; n < TAG_MP4_BOXES && (box = tagMp4Box(b.subarray(from, from + 16), from, to)); n++) {
+    boxes.push(box);
+    from = box.end;
+  }
+  return boxes;
+}
+
+// The same through fetch, a header at a time: what they hold is read only where it is wanted.
+export async function tagMp4Walk(fetch, from, to) {
+  const boxes = [];
+  for (let box, n = 0; n < TAG_MP4_BOXES && (box = tagMp4Box(await fetch(from, from + 16), from, to)); n++) {
+    boxes.push(box);
+    from = box.end;
+  }
+  return boxes;
+}
+
+// The first box of type in [from, to), or null; none is looked for past one of type stop.
+export async function tagMp4Find(fetch, from, to, type, stop = '') {
+  for (let box, n = 0; n < TAG_MP4_BOXES && (box = tagMp4Box(await fetch(from, from + 16), from, to)); n++) {
+    if (box.type === type) return box;
+    if (box.type === stop) return null;
+    from = box.end;
+  }
+  return null;
+}
+
+export async function tagMp4Child(fetch, box, type) {
+  return box && tagMp4Find(fetch, box.at, box.end, type);
+}
+
+// An M4A file: the movie box found by the top-level boxes' headers wherever it lies (before the
+// media data or after it, which is never read; without tail, not looked for past it), then in it
+// only what is wanted: the items of its udta/meta/ilst, and the sound track's length.
+export async function tagReadMp4(source, total, head, wantPicture = true, tail = true) {
+  const found = { format: 'm4a', duration: 0, fields: {}, tagVersion: '' };
+  const fetch = tagWindow(source, total, head);
+  const moov = await tagMp4Find(fetch, 0, total, 'moov', tail ? '' : 'mdat');
+  if (!moov) return found;
+  const boxes = await tagMp4Walk(fetch, moov.at, moov.end);
+  found.duration = await tagMp4Duration(fetch, boxes);
+  const items = await tagMp4Meta(fetch, boxes);
+  if (!items) return found;
+  found.tagVersion = 'mp4';
+  found.fields = tagFieldsFromTexts(items.texts);
+  found.replayGain = tagReplayGain(items.gains);
+  found.iTunSMPB = tagITunSMPB(items.iTunSMPB);
+  const cover = items.covers.find(data => data.end - data.at > 8 && data.end - data.at - 8 <= TAG_PICTURE_MAX);
+  found.hasPicture = Boolean(cover);
+  if (cover && wantPicture) {
+    const image = await fetch(cover.at + 8, cover.end);
+    const mime = { 13: 'image/jpeg', 14: 'image/png', 27: 'image/bmp' }[cover.kind];
+    found.picture = { mime: mime || tagSniffImage(image), data: image.slice() };
+  }
+  return found;
+}
+
+// The length of the first sound track as its media header gives it (the samples its frames hold,
+// the encoder's priming among them), else the movie's.
+export async function tagMp4Duration(fetch, boxes) {
+  const mvhd = boxes.find(box => box.type === 'mvhd');
+  const movie = mvhd ? tagMp4Length(await fetch(mvhd.at, mvhd.at + 32)) : 0;
+  for (const trak of boxes.filter(box => box.type === 'trak')) {
+    const mdia = await tagMp4Child(fetch, trak, 'mdia');
+    const hdlr = await tagMp4Child(fetch, mdia, 'hdlr');
+    if (!hdlr || tagAscii(await fetch(hdlr.at + 8, hdlr.at + 12), 0, 4) !== 'soun') continue;
+    const mdhd = await tagMp4Child(fetch, mdia, 'mdhd');
+    return (mdhd && tagMp4Length(await fetch(mdhd.at, mdhd.at + 32))) || movie;
+  }
+  return movie;
+}
+
+// An mvhd or mdhd box's duration over its time scale, in seconds (version 1 has 64-bit times);
+// a duration of all ones is unknown.
+export function tagMp4Length(b) {
+  const wide = b[0] === 1;
+  const scale = tagU32be(b, wide ? 20 : 12);
+  const duration = wide ? tagU64be(b, 24) : tagU32be(b, 16);
+  const unknown = wide ? tagU32be(b, 24) === 0xffffffff && tagU32be(b, 28) === 0xffffffff : duration === 0xffffffff;
+  return scale && b.length >= (wide ? 32 : 20) && !unknown ? duration / scale : 0;
+}
+
+// The items of the movie box's udta/meta/ilst (of each, where there are several: a writer may add
+// its own beside another's): texts by field (as tagFieldsFromTexts takes them), ReplayGain's texts,
+// iTunes' gapless comment and the cover's data boxes with their kind (13 JPEG, 14 PNG), the first
+// of each. Null without an item.
+export async function tagMp4Meta(fetch, boxes) {
+  const found = { texts: {}, gains: {}, iTunSMPB: '', covers: [] };
+  let items = 0;
+  for (const udta of boxes.filter(box => box.type === 'udta')) {
+    const meta = await tagMp4Child(fetch, udta, 'meta');
+    if (!meta) continue;
+    // A full box (version and flags first) in iTunes' files; QuickTime's has none.
+    const at = tagU32be(await fetch(meta.at, meta.at + 4), 0) === 0 ? meta.at + 4 : meta.at;
+    const ilst = await tagMp4Find(fetch, at, meta.end, 'ilst');
+    if (ilst) items += await tagMp4Items(fetch, ilst, found);
+  }
+  return items ? found : null;
+}
+
+// The items of one ilst into found; how many there were.
+export async function tagMp4Items(fetch, ilst, found) {
+  let genreId = 0;
+  const items = await tagMp4Walk(fetch, ilst.at, ilst.end);
+  for (const item of items) {
+    const parts = await tagMp4Walk(fetch, item.at, item.end);
+    const datas = parts.filter(part => part.type === 'data');
+    const field = TAG_MP4_FIELDS[item.type];
+    if (item.type === 'covr') {
+      for (const data of datas) found.covers.push({ ...data, kind: tagU24be(await fetch(data.at, data.at + 4), 1) });
+    } else if (field && !found.texts[field]) {
+      const values = [];
+      for (const data of datas) values.push(tagMp4Text(await tagMp4Data(fetch, data, TAG_TEXT_MAX)));
+      found.texts[field] = values.filter(Boolean);
+    } else if ((item.type === 'trkn' || item.type === 'disk') && datas.length) {
+      // reserved, the number, the total: 16 bits each
+      const value = (await tagMp4Data(fetch, datas[0], 6)).value;
+      const name = item.type === 'trkn' ? 'track' : 'disc';
+      if (value.length >= 4 && !found.texts[name]) found.texts[name] = [`${tagU16be(value, 2)}/${tagU16be(value, 4)}`];
+    } else if (item.type === 'gnre' && datas.length) {
+      genreId = tagU16be((await tagMp4Data(fetch, datas[0], 2)).value, 0); // ID3v1's number, one up
+    } else if (item.type === '----' && datas.length) {
+      const text = async type => {
+        const box = parts.find(part => part.type === type);
+        return box ? TAG_UTF8.decode(await fetch(box.at + 4, Math.min(box.end, box.at + 4 + 256))) : '';
+      };
+      if ((await text('mean')) !== 'com.apple.iTunes') continue;
+      const name = await text('name');
+      const gain = TAG_ID3_REPLAY_GAIN[name.toUpperCase()];
+      const value = async () => tagMp4Text(await tagMp4Data(fetch, datas[0], 1024));
+      if (gain && !found.gains[gain]) found.gains[gain] = [await value()];
+      else if (name === 'iTunSMPB' && !found.iTunSMPB) found.iTunSMPB = await value();
+    }
+  }
+  if (!found.texts.genre?.length && genreId > 0) found.texts.genre = [TAG_GENRES[genreId - 1] || ''];
+  return items.length;
+}
+
+// A data box's kind (1 UTF-8, 2 UTF-16, 21 an integer, 0 implied by the item…) and up to limit
+// bytes of its value, after the kind and four bytes of locale.
+export async function tagMp4Data(fetch, data, limit) {
+  const b = await fetch(data.at, Math.min(data.end, data.at + 8 + limit));
+  return { kind: tagU24be(b, 1), value: b.subarray(8) };
+}
+
+export function tagMp4Text({ kind, value }) {
+  return kind === 2 ? tagDecode(value, 2) : TAG_UTF8.decode(value);
 }

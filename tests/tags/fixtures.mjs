@@ -50,7 +50,7 @@ const TEXT_FIELDS = ['title', 'artist', 'albumArtist', 'album', 'genre', 'format
 const NUMBER_FIELDS = ['track', 'trackTotal', 'disc', 'discTotal', 'year', 'duration', 'encoderDelay',
   'encoderPadding'];
 const FORMATS = ['mp3', 'flac', 'ogg', 'm4a', 'wav', 'other'];
-const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', 'vorbis'];
+const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', 'vorbis', 'mp4'];
 
 // Every field of a track has its declared type, and no text is longer than the input it came
 // from (the file's bytes and its path).

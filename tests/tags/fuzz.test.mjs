@@ -18,17 +18,23 @@ const SEEDS = [
   'Hand/v23-unsync.mp3', 'Hand/v24-unsync-frames.mp3', 'Hand/v24-extended.mp3', 'Hand/v24-footer.mp3',
   'Hand/vbri.mp3', 'Lame/full.mp3', 'Lame/v11.mp3', 'Audio/Lame/vbr-mono-8k.mp3',
   'Mutagen/pictures.flac', 'Ffmpeg/tagged.flac', 'Ffmpeg/tagged.ogg', 'Ffmpeg/tagged.opus',
+  'M4a/moov-first.m4a', 'M4a/moov-last.m4a', 'M4a/unicode.m4a', 'Ffmpeg/tagged.m4a',
 ].map(file => new Uint8Array(readFileSync(join(fixtures.dir, file))));
 
-// Where a seed's size fields are: the ID3v2 header's, those of frames and blocks found by name, and
-// the ID3v1 tag at the end; pokes land in the bytes after them.
+// Where a seed's size fields are: the ID3v2 header's, those of frames and blocks found by name, an
+// MP4 box's before its type, and the ID3v1 tag at the end; pokes land in the bytes after them.
 const NAMES = ['TIT2', 'TPE1', 'TALB', 'TRCK', 'TCON', 'APIC', 'TT2', 'TP1', 'PIC', 'Xing', 'Info', 'VBRI', 'vorbis',
   'OpusTags'];
+const BOXES = ['moov', 'mvhd', 'trak', 'mdia', 'mdhd', 'hdlr', 'udta', 'meta', 'ilst', 'data', 'covr', 'trkn', 'gnre',
+  '----', 'mean', 'name', 'mdat', '\xa9nam'];
 const sizeFields = bytes => {
   const text = Buffer.from(bytes).toString('latin1', 0, Math.min(bytes.length, 64 * 1024));
   const spots = [6, 5, 8]; // ID3v2's size; a FLAC block's length; a FLAC block's first bytes
   for (const name of NAMES) {
     for (let i = text.indexOf(name); i >= 0; i = text.indexOf(name, i + 1)) spots.push(i + name.length);
+  }
+  for (const name of BOXES) {
+    for (let i = text.indexOf(name); i >= 4; i = text.indexOf(name, i + 1)) spots.push(i - 4, i + 4);
   }
   if (Buffer.from(bytes.subarray(-128, -125)).toString('latin1') === 'TAG') spots.push(bytes.length - 128);
   return spots;

@@ -25,6 +25,7 @@ import sys
 import zlib
 
 from mutagen.flac import FLAC, Picture
+from mutagen.mp4 import MP4, MP4Cover, MP4FreeForm
 from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TDOR, TDRC, TIT2, TPE1, TPE2, TPOS, TRCK, TXXX
 from mutagen.oggopus import OggOpus
 from mutagen.oggvorbis import OggVorbis
@@ -325,9 +326,11 @@ def make_ffmpeg_tags(front):
     ffmpeg('Ffmpeg/id3-before.flac', 44100, 2, 1)
     mutagen_tag('Ffmpeg/id3-before.flac', mutagen_frames(3, dict(title='Id3 Title', artist='Id3 Artist')), 4)
     add('Ffmpeg/id3-before.flac', 'mutagen', dict(title='Id3 Title', artist='Id3 Artist', format='flac'), exact)
-    # M4A and WAV are known by name: their tags are left to the browser.
+    # ffmpeg's MP4 muxer puts the movie box after the media data.
     ffmpeg('Ffmpeg/tagged.m4a', 44100, 2, 1, '-c:a', 'aac', *meta)
-    add('Ffmpeg/tagged.m4a', 'ffmpeg', dict(title='tagged', album='Ffmpeg', format='m4a', duration=0))
+    add('Ffmpeg/tagged.m4a', 'ffmpeg', dict(fields, format='m4a', tagVersion='mp4', picture=None,
+                                             duration=mp4_length('Ffmpeg/tagged.m4a')))
+    # WAV is known by name: its tags are left to the browser.
     ffmpeg('Ffmpeg/tagged.wav', 44100, 2, 1, *meta)
     add('Ffmpeg/tagged.wav', 'ffmpeg', dict(title='tagged', album='Ffmpeg', format='wav', duration=0))
 
@@ -350,6 +353,59 @@ def make_flac(front, back):
              trackTotal=8, disc=1, discTotal=1, year=2003, genre='Folk', format='flac', tagVersion='vorbis',
              picture=picture_of(front, 'image/jpeg')),
         dict(samples=48000, rate=48000, exact=True))
+
+
+def mp4_length(name):
+    """The sound track's length as mutagen reads it: its media header's duration over its time scale."""
+    return MP4(os.path.join(OUT, name)).info.length
+
+
+def make_m4a(front, back):
+    """mutagen's MP4 items on ffmpeg's AAC, the movie box before the media data (faststart) and after
+    it: texts in UTF-8, several values, numbers, a numbered genre, covers, ReplayGain and iTunSMPB as
+    freeform items; and a file with no items at all."""
+    def tagged(name, faststart, items, expect):
+        ffmpeg(name, 44100, 2, 1, '-c:a', 'aac', '-fflags', '+bitexact',
+               *(('-movflags', '+faststart') if faststart else ()))
+        mp4 = MP4(os.path.join(OUT, name))
+        mp4.update(items)
+        mp4.save()
+        if 'tmpo' in items:  # mutagen writes no numbered genre: its 16-bit tempo item is made one
+            data = bytearray(read(name))
+            at = data.index(b'tmpo')
+            data[at:at + 4] = b'gnre'
+            data[at + 12:at + 16] = bytes(4)  # the data box's kind: implied by the item, not an integer
+            write(name, bytes(data))
+        add(name, 'mutagen', dict(expect, format='m4a', duration=mp4_length(name)))
+
+    def free(text):
+        return [MP4FreeForm(text.encode('utf-8'))]
+
+    gain = {'----:com.apple.iTunes:replaygain_track_gain': free('-6.50 dB'),
+            '----:com.apple.iTunes:replaygain_track_peak': free('0.988553'),
+            '----:com.apple.iTunes:REPLAYGAIN_ALBUM_GAIN': free('-7.10 dB'),
+            '----:com.apple.iTunes:replaygain_album_peak': free('1.023')}
+    covers = [MP4Cover(back, MP4Cover.FORMAT_PNG), MP4Cover(front, MP4Cover.FORMAT_JPEG)]
+    full = {'\xa9nam': ['Rain on the Lake'], '\xa9ART': ['Mira Solvang', 'Guest'], 'aART': ['The Solvang Trio'],
+            '\xa9alb': ['Quiet Water'], '\xa9gen': ['Jazz'], '\xa9day': ['2019-04-01'], 'trkn': [(3, 12)],
+            'disk': [(1, 2)], 'covr': covers, **gain}
+    expect = dict(FIELDS, artist='Mira Solvang; Guest', genre='Jazz', tagVersion='mp4',
+                  picture=picture_of(back, 'image/png'),
+                  replayGain=dict(trackGain=-6.5, trackPeak=0.988553, albumGain=-7.1, albumPeak=1.023))
+    for place, faststart in (('first', True), ('last', False)):
+        tagged(f'M4a/moov-{place}.m4a', faststart, full, expect)
+    smpb = ' 00000000 00000840 000001CA 000000000000AC44 00000000 00000000 00000000 00000000'
+    tagged('M4a/unicode.m4a', True,
+           {'\xa9nam': [UNICODE], '\xa9ART': ['Ünïcode'], 'tmpo': [9], 'trkn': [(7, 0)],
+            'covr': [MP4Cover(front, MP4Cover.FORMAT_JPEG)], '----:com.apple.iTunes:iTunSMPB': free(smpb),
+            '----:com.example.other:replaygain_track_gain': free('+9.00 dB')},
+           dict(title=UNICODE, artist='Ünïcode', genre='Jazz', track=7, trackTotal=0, tagVersion='mp4',
+                picture=picture_of(front, 'image/jpeg'), iTunSMPB=dict(delay=0x840, padding=0x1ca, samples=44100),
+                replayGain=dict(trackGain=None, trackPeak=None, albumGain=None, albumPeak=None)))
+    name = 'M4a/No Tags/plain.m4a'
+    ffmpeg(name, 44100, 1, 1, '-c:a', 'aac', '-fflags', '+bitexact')
+    add(name, 'ffmpeg', dict(title='plain', album='No Tags', artist='', format='m4a', tagVersion='', picture=None,
+                             duration=mp4_length(name)))
 
 
 def make_hand_made(base, front):
@@ -454,6 +510,13 @@ def make_large(base, front):
                                            data=os.urandom(20 * 1024 * 1024))], 4))
     body = frames_of((fid, frames[fid]) for fid in (b'TIT2', b'APIC', b'TPE2'))
     write('Large/huge-cover.mp3', tag(4, body) + base)
+    # Two minutes of AAC, the movie box after a megabyte of media data.
+    name = 'Large/two-minutes.m4a'
+    ffmpeg(name, 44100, 2, 120, '-c:a', 'aac', '-b:a', '96k')
+    mp4 = MP4(os.path.join(OUT, name))
+    mp4['\xa9nam'] = ['At the end']
+    mp4.save()
+    add(name, 'mutagen', dict(title='At the end', format='m4a', duration=mp4_length(name)))
     add('Large/huge-cover.mp3', 'hand', dict(title='Huge cover', albumArtist='After it', picture=None),
         ONE_SECOND_44K)
 
@@ -543,6 +606,7 @@ def main():
     make_lame_tags(front)
     make_ffmpeg_tags(front)
     make_flac(front, back)
+    make_m4a(front, back)
     make_hand_made(base, front)
     make_names(base)
     make_loudness(base)

@@ -15,8 +15,7 @@ const ALL_BUT_TITLE = TAG_FIELDS.filter(field => field !== 'title');
 // Where the two differ, which is right and why; mutagen, reading the same files, sides with the
 // reader in every case where that is said. The test fails when a listed field comes to agree.
 const DISAGREEMENTS = {
-  // Both: M4A and WAV are known by name here, and the browser reads their tags and length.
-  'Ffmpeg/tagged.m4a': [...TAG_FIELDS, 'duration'],
+  // Both: WAV is known by name here, and the browser reads its tags and length.
   'Ffmpeg/tagged.wav': ['title', 'artist', 'album', 'track', 'trackTotal', 'year', 'genre', 'duration'],
   // The reader: ID3v2.3's extended header size leaves out its own four bytes, which music-metadata
   // counts, so it finds no frames after it.

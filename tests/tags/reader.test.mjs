@@ -68,6 +68,18 @@ describe('bounded reads', () => {
     assert.ok(stats.ranges.every(([start, end]) => end - start <= 64 * 1024), JSON.stringify(stats.ranges));
   });
 
+  test('an M4A whose movie box follows its media data: the head and the movie box only', async () => {
+    const { track, stats, size } = await readFixture('Large/two-minutes.m4a');
+    assert.ok(size > 1_000_000, `${size} bytes`);
+    assert.equal(track.title, 'At the end');
+    assert.ok(Math.abs(track.duration - 120) < 0.1, `${track.duration} s`);
+    assert.ok(stats.bytes < 400 * 1024, `${stats.bytes} bytes read`);
+    // Where a reader over a download still arriving is not to wait for the end: the name only.
+    const early = await readFixture('Large/two-minutes.m4a', { tail: false });
+    assert.equal(early.track.title, 'two-minutes');
+    assert.ok(early.stats.ranges.every(([, end]) => end <= 64 * 1024), JSON.stringify(early.stats.ranges));
+  });
+
   test('a 20 MB cover is skipped unread, and the frame after it is still read', async () => {
     const { track, stats, size } = await readFixture('Large/huge-cover.mp3');
     assert.ok(size > 20 * 1024 * 1024, `${size} bytes`);
@@ -80,7 +92,7 @@ describe('bounded reads', () => {
 
 // A library lists files with { picture: false }: the cover is found, not read, in every format.
 describe('covers looked for, not read', () => {
-  for (const file of ['Mutagen/pictures.flac', 'Large/huge-cover.mp3']) {
+  for (const file of ['Mutagen/pictures.flac', 'Large/huge-cover.mp3', 'M4a/moov-last.m4a']) {
     test(file, async () => {
       const whole = await readFixture(file);
       const listed = await readFixture(file, { picture: false });
