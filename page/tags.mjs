@@ -1,7 +1,7 @@
 // A track's tags and length, read from the bytes of its file without decoding any audio: ID3v2.2,
 // 2.3 and 2.4 with ID3v1 and the first MPEG audio frame of an MP3, FLAC's metadata blocks, the first
-// pages of an Ogg stream, an MP4 (M4A) file's movie box. Bytes in, fields out: no DOM, no state, so the page inlines it as a classic
-// script (every top-level name starts with tag or TAG_) and Node's tests import it.
+// pages of an Ogg stream, an MP4 (M4A) file's movie box. Bytes in, fields out: no DOM, no state, so
+// the page, its tag workers and Node's tests import the same module.
 //
 // The file is read in a few bounded ranges: its head, its tag, a window after the tag where the
 // first audio frame is, and its end. Never the whole file, and never a size a tag merely claims
