@@ -6,8 +6,9 @@
 // output is recorded (an AudioWorklet keeps its last 0.7 s) and the decoded tail is found in it by
 // correlation, so the buffer takes over on the very sample the element is at: the outgoing track
 // goes on unbroken, then fades out (cos) as the next fades in (sin), equal in power. Between two
-// tracks of one album with gapless playback on, there is no crossfade: they join. MP3s only (the
-// tail is cut from the file's frames), at speed 1×.
+// tracks of one album with gapless playback on, there is no crossfade: they join. At speed 1× only.
+// An MP3's tail is cut from the file's frames as they lie; any other codec's frames are packaged
+// as an init segment and one fragment (tail.mjs), which decodeAudioData takes in both browsers.
 //
 // Even loudness sets the element's gain from the track's ReplayGain (the album's gain when the
 // queue plays an album in order), never so high that the peak the tag gives passes 0 dBFS; a
@@ -16,7 +17,9 @@
 import { $ } from './dom.mjs';
 import { core, audio } from './core.mjs';
 import { gapless, gaplessActive, gaplessCurrent } from './gapless.mjs';
-import { trackAnalyse, trackFrameIndex, TRACK_DECODER_DELAY } from './track.mjs';
+import { trackTags, trackMpegInfo, trackFrameIndex, TRACK_DECODER_DELAY } from './track.mjs';
+import { demuxOpen } from './demux.mjs';
+import { tailOfPlan, tailOfTrack } from './tail.mjs';
 import { soundReplayGain } from './levels.mjs';
 
 const MIX_CROSSFADE_KEY = 'corvelle-crossfade'; // seconds, 0 (off) to 12
@@ -246,27 +249,47 @@ function mixWatch() {
 async function mixPrepare(f) {
   const { sounding } = f;
   const source = await sounding.owner.source();
-  const info = sounding.entry ? sounding.entry.info : await trackAnalyse(source, sounding.owner.path);
+  const meta = sounding.entry ? sounding.entry.meta : await trackTags(source, sounding.owner.path);
+  const info = sounding.entry ? sounding.entry.info : trackMpegInfo(meta);
   const nextMeta = await mixOwnerMeta(f.next);
   if (mix.fade !== f) return;
-  if (!info || (gapless.on && mixSameAlbum(info.meta, nextMeta))) { f.phase = 'declined'; return; }
+  if (!meta || (gapless.on && mixSameAlbum(meta, nextMeta))) { f.phase = 'declined'; return; }
   const start = f.duration - f.fade; // the crossfade's start, in the track's time
-  const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
-  const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
-  const from = await index.at(k0);
-  const to = await index.at(Number.MAX_SAFE_INTEGER);
-  const bytes = await source.read(from, to);
-  const tail = await core.ctx.decodeAudioData(bytes.slice().buffer);
+  const cut = info ? await mixMp3Tail(sounding, source, info, start) : await mixCodedTail(sounding, source, meta, start);
   if (mix.fade !== f) return;
-  // The tail's first sample, in the track's time: frame k0's first decoded sample, before the
-  // encoder's delay and the decoder's (an estimate; the correlation finds the sample).
+  if (!cut) { f.phase = 'declined'; return; }
+  const tail = await core.ctx.decodeAudioData(cut.bytes.slice().buffer);
+  if (mix.fade !== f) return;
   f.tail = tail;
-  f.tailStart = (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate;
+  f.tailStart = cut.start;
   f.start = start;
   f.phase = 'armed';
   f.gainOut = mix.loudness ? mix.gain : 1;
   f.nextGain = mix.loudness ? soundReplayGain(nextMeta && nextMeta.replayGain, false) : 1;
   mixArm(f);
+}
+
+// An MP3's tail: its frames' bytes as they lie in the file, from a little before the crossfade.
+async function mixMp3Tail(sounding, source, info, start) {
+  const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
+  const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
+  const from = await index.at(k0);
+  const to = await index.at(Number.MAX_SAFE_INTEGER);
+  // The tail's first sample, in the track's time: frame k0's first decoded sample, before the
+  // encoder's delay and the decoder's (an estimate; the correlation finds the sample).
+  return { bytes: await source.read(from, to), start: (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate };
+}
+
+// Any other codec's tail (AAC, FLAC, Opus, Vorbis): an init segment and one fragment of its frames
+// (tail.mjs), from the gapless stream's plan where the stream holds the track.
+async function mixCodedTail(sounding, source, meta, start) {
+  const plan = sounding.entry && sounding.entry.plan;
+  const track = plan ? null : await demuxOpen(source, meta);
+  const rate = plan ? plan.rate : track && track.rate;
+  if (!rate) return null;
+  const from = Math.floor((start - MIX_BEFORE) * rate);
+  const cut = plan ? await tailOfPlan(plan, from) : await tailOfTrack(track, from);
+  return cut && { bytes: cut.bytes, start: cut.start / rate };
 }
 
 // Waits until the element is just short of the crossfade, then finds it in the tail and schedules
@@ -288,6 +311,7 @@ async function mixArm(f) {
     const expected = Math.round((thought - f.tailStart) * rate) - (snap.data.length - 1);
     lag = mixFindLag(snap.data, tail, expected, Math.round(MIX_SEARCH * rate));
     f.found = lag !== null;
+    f.missed = f.found ? lag - expected : null; // how far the tail's start was off, in frames
     if (lag === null) lag = expected;
     f.handFrame = snap.end + Math.round((f.start - thought) * rate);
     f.tailAt = f.handFrame - (snap.end - snap.data.length) + lag;

@@ -1365,9 +1365,6 @@
       if (!download.users && !download.ended) trackCancel(download);
     }
   }
-  async function trackAnalyse(source, path) {
-    return trackMpegInfo(await trackTags(source, path));
-  }
   function trackMpegInfo(meta) {
     const mpeg = meta.mpeg;
     if (meta.format !== "mp3" || !mpeg || mpeg.layer !== 3) return null;
@@ -4079,6 +4076,28 @@
     });
   }
 
+  // page/tail.mjs
+  var firstHeard = (codec, pts, skip) => pts - skip + (codec === "opus" ? skip : 0);
+  async function tailOfTrack(track, from) {
+    const { codec, rate, channels, config, skip, index } = track;
+    const k = await index.frameAt(Math.max(0, from + skip));
+    const frames = k === null ? [] : await index.read(k, Number.MAX_SAFE_INTEGER);
+    if (!frames.length) return null;
+    const webm = codec === "vorbis";
+    const init = webm ? webmInit({ codec, rate, channels, config }) : mp4Init({ codec, rate, channels, config });
+    const baseTime = frames[0].pts;
+    const media2 = webm ? webmCluster({ rate, baseTime, frames }) : mp4Fragment({ sequence: 1, baseTime, frames });
+    return { bytes: tagConcat([init, media2]), start: firstHeard(codec, baseTime, skip) };
+  }
+  var planCodec = (plan) => /opus/.test(plan.mime) ? "opus" : /vorbis/.test(plan.mime) ? "vorbis" : "other";
+  async function tailOfPlan(plan, from) {
+    const k = await plan.frameAt(Math.max(0, from + plan.skip));
+    if (k === null || !plan.init) return null;
+    const part = await plan.chunk(k, Number.MAX_SAFE_INTEGER);
+    if (!part.bytes.length) return null;
+    return { bytes: tagConcat([plan.init, part.bytes]), start: firstHeard(planCodec(plan), part.pts, plan.skip) };
+  }
+
   // page/crossfade.mjs
   var MIX_CROSSFADE_KEY = "corvelle-crossfade";
   var MIX_LOUDNESS_KEY = "corvelle-loudness";
@@ -4277,28 +4296,46 @@
   async function mixPrepare(f) {
     const { sounding } = f;
     const source = await sounding.owner.source();
-    const info = sounding.entry ? sounding.entry.info : await trackAnalyse(source, sounding.owner.path);
+    const meta = sounding.entry ? sounding.entry.meta : await trackTags(source, sounding.owner.path);
+    const info = sounding.entry ? sounding.entry.info : trackMpegInfo(meta);
     const nextMeta = await mixOwnerMeta(f.next);
     if (mix.fade !== f) return;
-    if (!info || gapless.on && mixSameAlbum(info.meta, nextMeta)) {
+    if (!meta || gapless.on && mixSameAlbum(meta, nextMeta)) {
       f.phase = "declined";
       return;
     }
     const start = f.duration - f.fade;
-    const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
-    const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
-    const from = await index.at(k0);
-    const to = await index.at(Number.MAX_SAFE_INTEGER);
-    const bytes = await source.read(from, to);
-    const tail = await core.ctx.decodeAudioData(bytes.slice().buffer);
+    const cut = info ? await mixMp3Tail(sounding, source, info, start) : await mixCodedTail(sounding, source, meta, start);
+    if (mix.fade !== f) return;
+    if (!cut) {
+      f.phase = "declined";
+      return;
+    }
+    const tail = await core.ctx.decodeAudioData(cut.bytes.slice().buffer);
     if (mix.fade !== f) return;
     f.tail = tail;
-    f.tailStart = (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate;
+    f.tailStart = cut.start;
     f.start = start;
     f.phase = "armed";
     f.gainOut = mix.loudness ? mix.gain : 1;
     f.nextGain = mix.loudness ? soundReplayGain(nextMeta && nextMeta.replayGain, false) : 1;
     mixArm(f);
+  }
+  async function mixMp3Tail(sounding, source, info, start) {
+    const k0 = Math.max(0, Math.floor(((start - MIX_BEFORE) * info.rate + info.skip) / info.spf) - 2);
+    const index = sounding.entry ? sounding.entry.index : trackFrameIndex(source, info);
+    const from = await index.at(k0);
+    const to = await index.at(Number.MAX_SAFE_INTEGER);
+    return { bytes: await source.read(from, to), start: (k0 * info.spf - info.skip - TRACK_DECODER_DELAY) / info.rate };
+  }
+  async function mixCodedTail(sounding, source, meta, start) {
+    const plan = sounding.entry && sounding.entry.plan;
+    const track = plan ? null : await demuxOpen(source, meta);
+    const rate = plan ? plan.rate : track && track.rate;
+    if (!rate) return null;
+    const from = Math.floor((start - MIX_BEFORE) * rate);
+    const cut = plan ? await tailOfPlan(plan, from) : await tailOfTrack(track, from);
+    return cut && { bytes: cut.bytes, start: cut.start / rate };
   }
   async function mixArm(f) {
     while (mix.fade === f && core.time() < f.start - 0.4) {
@@ -4319,6 +4356,7 @@
       const expected = Math.round((thought - f.tailStart) * rate) - (snap.data.length - 1);
       lag = mixFindLag(snap.data, tail, expected, Math.round(MIX_SEARCH * rate));
       f.found = lag !== null;
+      f.missed = f.found ? lag - expected : null;
       if (lag === null) lag = expected;
       f.handFrame = snap.end + Math.round((f.start - thought) * rate);
       f.tailAt = f.handFrame - (snap.end - snap.data.length) + lag;

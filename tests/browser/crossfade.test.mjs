@@ -30,18 +30,30 @@ const TRACKS = {
   [PLAYLIST[5]]: [1000, 12, 'Gains', { REPLAYGAIN_TRACK_GAIN: '+10.00 dB', REPLAYGAIN_TRACK_PEAK: '0.5' }],
   'lib-440.mp3': [440, 8, 'Gamma', {}],
   'lib-660.mp3': [660, 8, 'Delta', {}],
+  ...Object.fromEntries(['flac', 'opus', 'm4a', 'ogg'].flatMap(ext =>
+    [[`lib-440.${ext}`, [440, 8, 'Gamma', {}]], [`lib-660.${ext}`, [660, 8, 'Delta', {}]]])),
   // For the library: album gain 6 dB under the track gain.
   'pair-1.mp3': [1000, 8, 'Pair', ALBUM_GAINS],
   'pair-2.mp3': [1000, 8, 'Pair', ALBUM_GAINS],
   'single.mp3': [1000, 8, 'Single', ALBUM_GAINS],
 };
 
-// Real MP3s (lame through ffmpeg) with their album, and ReplayGain frames put on by mutagen.
+// ffmpeg's encoder and its options for each kind of file: an MP3 by lame, the others by
+// ffmpeg's AAC encoder, its FLAC one, libopus (at 48 kHz, its only rate) and libvorbis.
+const ENCODERS = {
+  mp3: ['-c:a', 'libmp3lame', '-b:a', '128k', '-id3v2_version', '3'],
+  flac: ['-c:a', 'flac'],
+  opus: ['-c:a', 'libopus', '-b:a', '128k', '-ar', '48000'],
+  m4a: ['-c:a', 'aac', '-b:a', '160k'],
+  ogg: ['-c:a', 'libvorbis', '-q:a', '5'],
+};
+
+// Real tracks (MP3s by lame through ffmpeg, the rest by ffmpeg) with their album, and ReplayGain
+// frames put on by mutagen.
 async function writeTrack(dir, name, [freq, seconds, album, gains]) {
   const file = path.join(dir, name);
   await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=${freq}:duration=${seconds}:sample_rate=${RATE}`,
-    '-c:a', 'libmp3lame', '-b:a', '128k', '-ac', '1', '-id3v2_version', '3', '-metadata', `album=${album}`,
-    '-metadata', `title=${name}`, file]);
+    ...ENCODERS[path.extname(name).slice(1)], '-ac', '1', '-metadata', `album=${album}`, '-metadata', `title=${name}`, file]);
   if (Object.keys(gains).length) await addReplayGain(file, gains);
 }
 
@@ -109,22 +121,33 @@ async function heardDb(page) {
 // ---- Crossfade -----------------------------------------------------------------------------------
 
 describe('a 4 s crossfade from 440 Hz to 660 Hz', () => {
+  // The library's cases play its pair of tracks of the given kind (lib-440, lib-660); with gapless
+  // playback on, the outgoing track sounds from the stream, and its tail is cut from the stream's
+  // plan of it.
   const CASES = [
     ['playlist', { gapless: false }],
     ['playlist, gapless on (other albums)', { gapless: true }],
-    ['library', { gapless: false, library: true }],
+    ['library', { gapless: false, library: 'mp3' }],
+    ['library, FLAC', { gapless: false, library: 'flac' }],
+    ['library, Opus', { gapless: false, library: 'opus' }],
+    ['library, AAC (M4A)', { gapless: false, library: 'm4a' }],
+    ['library, Vorbis', { gapless: false, library: 'ogg' }],
+    ['library, FLAC, gapless on: from the stream', { gapless: true, library: 'flac' }],
+    ['library, Opus, gapless on: from the stream', { gapless: true, library: 'opus' }],
   ];
   for (const [what, { gapless, library }] of CASES) {
-    test(what, async () => {
+    test(what, async t => {
       const page = await open({ crossfade: 4, gapless });
       assert.equal(await page.locator('#crossfadeVal').textContent(), '4 s');
       const next = library ? 'lib-660' : PLAYLIST[1];
       if (library) {
-        await page.setInputFiles('#libraryFiles', ['lib-440.mp3', 'lib-660.mp3'].map(n => path.join(h.fixtures.libraryDir, n)));
+        await page.setInputFiles('#libraryFiles', ['lib-440', 'lib-660'].map(n => path.join(h.fixtures.libraryDir, `${n}.${library}`)));
         // Once their tags are in, the albums (Delta before Gamma) would order the rows the other way:
-        // in the order added, 440 Hz comes first whenever the tags arrive.
-        await until(page, () => [...document.querySelectorAll('.lib-album')].map(s => s.textContent).sort().join() === 'Delta,Gamma',
-          undefined, { what: 'the rows with their tags' });
+        // in the order added, 440 Hz comes first whenever the tags arrive. (The library shows no tags
+        // of these M4As: their rows stay as they are added.)
+        await until(page, tagged => document.querySelectorAll('.lib-row').length === 2 && (!tagged ||
+          [...document.querySelectorAll('.lib-album')].map(s => s.textContent).sort().join() === 'Delta,Gamma'),
+        library !== 'm4a', { what: 'the rows with their tags' });
         await page.selectOption('#librarySort', 'added');
         await page.locator('.lib-row', { hasText: 'lib-440' }).click();
       } else {
@@ -134,6 +157,16 @@ describe('a 4 s crossfade from 440 Hz to 660 Hz', () => {
       await page.evaluate(() => core.seek(2.6));
       await until(page, () => core.time() > 3.1 && core.time() < 3.6, undefined, { what: 'before the crossfade' });
       await startRecording(page);
+      // The handover: the tail found in the element's output, cut from the stream's plan where the
+      // stream holds the outgoing track.
+      await until(page, () => core.parts.mix.fade?.phase === 'running', undefined, { what: 'the crossfade under way', timeout: 6000 });
+      const handover = await page.evaluate(() => {
+        const { found, missed, sounding } = core.parts.mix.fade;
+        return { found, missed, stream: Boolean(sounding.entry), plan: Boolean(sounding.entry?.plan) };
+      });
+      t.diagnostic(`handover ${JSON.stringify(handover)}`);
+      assert.equal(handover.found, true, 'the tail found in the element\'s output');
+      if (library && gapless) assert.ok(handover.stream && handover.plan, 'the outgoing track sounds from the stream');
       await until(page, name => document.getElementById('track').textContent.includes(name) && core.time() > 4.6, next,
         { what: 'the second track after the crossfade', timeout: 12000 });
       const { blocks, seconds } = blocksOf(await stopRecording(page));

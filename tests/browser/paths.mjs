@@ -12,7 +12,9 @@ import {
   CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
   readScopeRows, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
 } from './harness.mjs';
-import { writeFileSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { promisify } from 'node:util';
 
 const TRACKS = {
   [PLAYLIST[0]]: { freq: 1000, seconds: 20 },
@@ -22,6 +24,8 @@ const TRACKS = {
   [PLAYLIST[4]]: { freq: 1000, seconds: 12 }, // tagged −6 dB (ReplayGain) in the set-up
   [PLAYLIST[5]]: { freq: 900, seconds: 1.5 }, // every item served: nothing is asked of the remote origin
 };
+const run = promisify(execFile);
+
 const SKINS = { 'wood-01': 'red', 'brick-01': 'blue' };
 // A small tagged folder, one track with a cover, for the library.
 const FOLDER = [
@@ -561,6 +565,64 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const both = blocks.filter(([a, b]) => a > 0.1 * ownA && b > 0.1 * ownB).length / 20;
     assert.ok(ownA > 0.05 && ownB > 0.05, `both tones heard: ${ownA.toFixed(3)}, ${ownB.toFixed(3)}`);
     assert.ok(both > 0.8 * 4 && both < 4.2, `both audible for ${both.toFixed(2)} s of 4 s`);
+  });
+
+  // Two Opus tracks of the library (libopus, 48 kHz), 440 Hz then 660 Hz: the outgoing one's tail
+  // is its frames packaged as MP4 and decoded by the browser, found in the element's output, and
+  // faded out as the next fades in, the total level even.
+  test(`${kind}: a 4 s crossfade between two Opus tracks, handed over where the element is, the level even`, async t => {
+    const dir = path.join(h.fixtures.root, 'crossfade-opus');
+    mkdirSync(dir, { recursive: true });
+    const files = await Promise.all([[440, 'Gamma'], [660, 'Delta']].map(async ([freq, album]) => {
+      const file = path.join(dir, `fade-${freq}.opus`);
+      await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=${freq}:duration=8:sample_rate=48000`,
+        '-c:a', 'libopus', '-b:a', '128k', '-ac', '1', '-metadata', `album=${album}`, file]);
+      return file;
+    }));
+    const page = await open();
+    await page.evaluate(() => {
+      const slider = document.getElementById('crossfade');
+      slider.value = '4';
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.setFiles('#libraryFiles', files);
+    await page.until(() => [...document.querySelectorAll('.lib-album')].map(s => s.textContent).sort().join() === 'Delta,Gamma',
+      undefined, { what: 'the rows with their tags' });
+    await page.select('#librarySort', 'added'); // 440 Hz first, though its album sorts after
+    await page.evaluate(() => [...document.querySelectorAll('.lib-row')].find(r => r.textContent.includes('fade-440')).click());
+    await audible(page);
+    await page.evaluate(() => core.seek(2.6));
+    await page.until(() => core.time() > 3.1 && core.time() < 3.6, undefined, { what: 'before the crossfade' });
+    await startRecording(page);
+    await page.until(() => core.parts.mix.fade?.phase === 'running', undefined, { what: 'the crossfade under way', timeout: 6000 });
+    const handover = await page.evaluate(() => ({ found: core.parts.mix.fade.found, missed: core.parts.mix.fade.missed }));
+    t.diagnostic(`${kind}: handover ${JSON.stringify(handover)}`);
+    assert.equal(handover.found, true, 'the tail found in the element\'s output');
+    await page.until(() => document.getElementById('track').textContent.includes('fade-660') && core.time() > 4.6, undefined,
+      { what: 'the second track after the crossfade', timeout: 12000 });
+    const { samples, rate } = await stopRecording(page);
+    // Per 50 ms block (whole periods of both tones): each tone's amplitude, and the total level.
+    const amplitude = (from, to, freq) => {
+      let s = 0, c = 0;
+      for (let n = from; n < to; n++) {
+        s += samples[n] * Math.sin((2 * Math.PI * freq * n) / rate);
+        c += samples[n] * Math.cos((2 * Math.PI * freq * n) / rate);
+      }
+      return (2 * Math.hypot(s, c)) / (to - from);
+    };
+    const block = rate / 20;
+    const blocks = [];
+    for (let at = 0; at + block <= samples.length; at += block) {
+      blocks.push({ a: amplitude(at, at + block, 440), b: amplitude(at, at + block, 660), db: levelDb(samples.subarray(at, at + block)) });
+    }
+    const ownA = Math.max(...blocks.map(b => b.a)), ownB = Math.max(...blocks.map(b => b.b));
+    const both = blocks.filter(b => b.a > 0.1 * ownA && b.b > 0.1 * ownB).length / 20;
+    assert.ok(ownA > 0.05 && ownB > 0.05, `both tones heard: ${ownA.toFixed(3)}, ${ownB.toFixed(3)}`);
+    assert.ok(both > 0.8 * 4 && both < 4.2, `both audible for ${both.toFixed(2)} s of 4 s`);
+    const levels = blocks.slice(1, -1).map(b => b.db);
+    const own = Math.min(...blocks.slice(1, 6).map(b => b.db), ...blocks.slice(-6, -1).map(b => b.db));
+    assert.ok(levels.every(db => Math.abs(db - own) < 1),
+      `the total within 1 dB of each track's own ${own.toFixed(2)} dB: ${Math.min(...levels).toFixed(2)} to ${Math.max(...levels).toFixed(2)}`);
   });
 
   test(`${kind}: V steps the visualiser's modes, kept over a reload; bands put a 1 kHz tone in its band, the scope holds it still`, async () => {
