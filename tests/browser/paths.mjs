@@ -729,6 +729,41 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     });
   }
 
+  // The element's features on a track the stream carries in another form than its file (FLAC in
+  // MP4): the A–B loop keeps to its points, the volume and the spectrum take the stream's sound.
+  test(`${kind}: gapless on, a FLAC track loops A–B, and the volume and the spectrum act on it`, async () => {
+    const { file, title } = await writeFormatMinute(path.join(h.fixtures.root, 'minutes'), 'flac');
+    const page = await open();
+    await page.click('#gaplessBtn');
+    await page.setFiles('#libraryFiles', [file]);
+    await page.until(() => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+    await page.click('.lib-row');
+    await page.until(name => !audio.paused && core.time() > 1 && core.parts.gapless.active() &&
+      document.getElementById('track').textContent.includes(name), title, { what: 'playing in the stream', timeout: 10000 });
+    const measure = async () => {
+      await startRecording(page);
+      await sleep(600);
+      const { samples } = await stopRecording(page);
+      return levelDb(samples.subarray(samples.length >> 2));
+    };
+    const full = await measure();
+    await page.evaluate(() => { const v = document.getElementById('volume'); v.value = '50'; v.dispatchEvent(new Event('input')); });
+    await sleep(100);
+    const half = await measure();
+    assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
+    const bars = await readCanvasBars(page);
+    assert.ok(bars[tallest(bars)].height > 20, `the spectrum follows the stream: ${bars.map(b => b.height)}`);
+    await page.click('#loopBtn'); // A
+    await page.until(t => core.time() > t + 1.2, await page.evaluate(() => core.time()), { what: 'a second on' });
+    await page.click('#loopBtn'); // B: the loop
+    const [a, b] = await page.evaluate(() => [core.parts.loop.a, core.parts.loop.b]);
+    assert.ok(b - a > 1, `the loop spans ${a}–${b}`);
+    const times = [];
+    for (let i = 0; i < 30; i++) { times.push(await page.evaluate(() => core.time())); await sleep(100); }
+    assert.ok(times.every(t => t >= a - 0.05 && t <= b + 0.3), `the position keeps to ${a.toFixed(2)}–${b.toFixed(2)}: ${times.map(t => t.toFixed(2))}`);
+    assert.ok(times.some((t, i) => i && t < times[i - 1]), 'it went back to A at least once');
+  });
+
   // Tracks of other kinds one after the other: the stream changes its buffer's type (and rate)
   // between them, and the sine goes on through both joins.
   for (const [chain, { todo }] of Object.entries(FORMAT_CHAINS)) {
