@@ -82,7 +82,7 @@ export async function writeFormatPair(folder, kind) {
 export const FORMAT_CHAINS = {
   'mp3 → flac → mp3': {
     parts: [{ format: 'mp3 cbr' }, { format: 'flac', from: 1.5 }, { format: 'mp3 vbr', from: 2.75 }],
-    todo: { chromium: 'a stream that starts with a raw MP3 moves by 38 samples where a track of another type follows' },
+    todo: { chromium: 'the sine moves by 38 samples where a track of another type follows the stream\'s first track, a raw MP3' },
   },
   'flac → mp3 → flac': { parts: [{ format: 'flac' }, { format: 'mp3 cbr', from: 1.5 }, { format: 'flac', from: 2.75 }] },
   'flac 44.1 kHz → flac 48 kHz': {
