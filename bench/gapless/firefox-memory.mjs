@@ -58,7 +58,7 @@ try {
   const [pid, peak] = [...peaks].sort((a, b) => growth(b) - growth(a))[0];
   const mb = bytes => (bytes / 2 ** 20).toFixed(0) + ' MB';
   const was = before.get(pid) || { rss: 0, own: 0 };
-  console.log(`| Firefox ${browser.version}: the page's content process (RSS), 3 × 10 min of FLAC, library, gapless | ${mb(peak.rss)} (${mb(was.rss)} before playing) | < 300 MB | ${peak.rss < 300 * 2 ** 20 ? 'met' : 'not met'} |`);
+  console.log(`| Firefox ${String(browser.version).replace(/^firefox\//i, "")}: the page's content process (RSS), 3 × 10 min of FLAC, library, gapless | ${mb(peak.rss)} (${mb(was.rss)} before playing) | < 300 MB | ${peak.rss < 300 * 2 ** 20 ? 'met' : 'not met'} |`);
   console.log(`| its own pages only | ${mb(peak.own)} (${mb(was.own)} before playing) | | |`);
 } finally {
   await browser.close();
