@@ -31,7 +31,7 @@
 // stream plays, and the core asks it for the position, the length and where to seek.
 
 import { $ } from './dom.mjs';
-import { trackFileSource, trackTags } from './track.mjs';
+import { trackFileSource, trackServed, trackTags } from './track.mjs';
 
 const events = new EventTarget();
 export const audio = document.createElement('audio');
@@ -310,7 +310,7 @@ async function seekInCopy(t) {
   state.copying = { time: t };
   const src = audio.src;
   try {
-    const bytes = await state.fetchWhole(src);
+    const bytes = await trackServed(src).whole();
     const copy = URL.createObjectURL(new Blob([bytes]));
     if (audio.src !== src) { URL.revokeObjectURL(copy); return; } // the source changed meanwhile
     const resume = !audio.paused;
@@ -337,10 +337,9 @@ function addCue() {
   $('#track').after(cue);
 }
 
-export function coreStart({ home, fetchWhole }) {
+export function coreStart({ home }) {
   state.home = home;
   state.queue = null;
-  state.fetchWhole = fetchWhole;
   addCue();
   audio.addEventListener('ended', ended);
   audio.addEventListener('playing', clearCueIfSounding);

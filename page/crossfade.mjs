@@ -188,14 +188,12 @@ async function mixTrackChanged() {
   const next = sounding.owner.next(true);
   const alone = (next && next.key === sounding.owner.key) || core.queue.shuffled();
   const previous = !alone && sounding.owner.previous ? sounding.owner.previous(true) : null;
-  const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixOwnerMeta));
+  const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixMetaOf));
   if (mix.token !== token) return;
   const albumOrder = Boolean(meta && neighbours.some(other => other && mixSameAlbum(meta, other)));
   mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
   mixSetMain(mix.gain);
 }
-
-const mixOwnerMeta = owner => mixMetaOf(owner);
 
 const mixFold = text => String(text || '').trim().toLowerCase();
 
@@ -251,7 +249,7 @@ async function mixPrepare(f) {
   const source = await sounding.owner.source();
   const meta = sounding.entry ? sounding.entry.meta : await trackTags(source, sounding.owner.path);
   const info = sounding.entry ? sounding.entry.info : trackMpegInfo(meta);
-  const nextMeta = await mixOwnerMeta(f.next);
+  const nextMeta = await mixMetaOf(f.next);
   if (mix.fade !== f) return;
   if (!meta || (gapless.on && mixSameAlbum(meta, nextMeta))) { f.phase = 'declined'; return; }
   const start = f.duration - f.fade; // the crossfade's start, in the track's time

@@ -15,12 +15,11 @@ import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS } from './library.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
-import { trackServed } from './track.mjs';
 import { clock } from './text.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
 
 themesStart();
-coreStart({ home: PLAYLIST, fetchWhole: src => trackServed(src).whole() });
+coreStart({ home: PLAYLIST });
 playlistStart();
 transportStart({
   takeDrop: libTakeDrop,

@@ -14,10 +14,8 @@
 //   node bench/library/measure.mjs http://127.0.0.1:PORT/ FOLDER [--phases] [--profile DIR]
 //                                  [--probe] [--replace OLD NEW]...
 //
-// --phases times every Blob read, and the library's own steps where they are on window (they were
-// before the page's modules were bundled: libAdd, libCacheGet, libRefresh, libRender, tagReadTrack,
-// libCacheFlush; a bundled page has none of them there, and --profile shows where their time goes),
-// and adds a "phases" object to each open.
+// --phases times every Blob read and adds a "phases" object to each open. (The library's own steps
+// are inside the page's bundle, out of reach from here: --profile shows where their time goes.)
 // --profile DIR also records a CPU profile (CDP Profiler, 100 µs sampling) of each open and writes
 // DIR/first-open.cpuprofile and DIR/second-open.cpuprofile (loadable in DevTools), and prints the
 // functions with the most self and total time to stderr; and a DevTools trace of the scroll, its
@@ -144,24 +142,6 @@ function instrument({ phases }) {
   }, true);
 }
 
-// Runs in the page once its scripts have run: each of the library's global functions named is
-// timed, to the settling of the promise it returns where it returns one.
-function wrapCalls(names) {
-  const b = window.__bench;
-  for (const name of names) {
-    const fn = window[name];
-    if (typeof fn !== 'function') continue;
-    window[name] = function (...a) {
-      const start = performance.now();
-      const done = () => b.calls.push({ name, start, sync: syncEnd - start, end: performance.now() });
-      let syncEnd = start, out;
-      try { out = fn.apply(this, a); } finally { syncEnd = performance.now(); }
-      if (out && typeof out.then === 'function') out.then(done, done); else done();
-      return out;
-    };
-  }
-}
-const WRAPPED = ['libAdd', 'libCacheGet', 'libRefresh', 'libRender', 'tagReadTrack', 'libCacheFlush'];
 
 // Per function in [from, to): calls, first start and last end (ms after from), and the time of
 // each call in total (to its promise's settling) and on the main thread (synchronous part).
@@ -395,7 +375,6 @@ async function stopProfile(cdp, label) {
 // Chooses the folder through the input and waits until every track has settled; with expectRead,
 // also until that many tracks are read. Returns the page-clock marks of this open.
 async function openFolder(page, cdp, label, expectRead) {
-  if (phases) await page.evaluate(wrapCalls, WRAPPED); // only what is called through window: Blob reads
   await page.evaluate(n => { window.__bench.expectRead = n; }, expectRead ?? null);
   const index = await page.evaluate(() => window.__bench.opens.length);
   await startProfile(cdp);

@@ -1662,7 +1662,7 @@
     state.copying = { time: t2 };
     const src = audio.src;
     try {
-      const bytes = await state.fetchWhole(src);
+      const bytes = await trackServed(src).whole();
       const copy = URL.createObjectURL(new Blob([bytes]));
       if (audio.src !== src) {
         URL.revokeObjectURL(copy);
@@ -1689,10 +1689,9 @@
     cue.textContent = "🔇 The browser is holding the sound back: click anywhere or press a key to start it.";
     $("#track").after(cue);
   }
-  function coreStart({ home, fetchWhole }) {
+  function coreStart({ home }) {
     state.home = home;
     state.queue = null;
-    state.fetchWhole = fetchWhole;
     addCue();
     audio.addEventListener("ended", ended);
     audio.addEventListener("playing", clearCueIfSounding);
@@ -4249,13 +4248,12 @@
     const next = sounding.owner.next(true);
     const alone = next && next.key === sounding.owner.key || core.queue.shuffled();
     const previous = !alone && sounding.owner.previous ? sounding.owner.previous(true) : null;
-    const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixOwnerMeta));
+    const neighbours = alone ? [] : await Promise.all([next, previous].filter(Boolean).map(mixMetaOf));
     if (mix.token !== token) return;
     const albumOrder = Boolean(meta && neighbours.some((other) => other && mixSameAlbum(meta, other)));
     mix.gain = soundReplayGain(meta && meta.replayGain, albumOrder);
     mixSetMain(mix.gain);
   }
-  var mixOwnerMeta = (owner) => mixMetaOf(owner);
   var mixFold = (text2) => String(text2 || "").trim().toLowerCase();
   function mixSameAlbum(a, b) {
     if (!a || !b || !mixFold(a.album) || mixFold(a.album) !== mixFold(b.album)) return false;
@@ -4298,7 +4296,7 @@
     const source = await sounding.owner.source();
     const meta = sounding.entry ? sounding.entry.meta : await trackTags(source, sounding.owner.path);
     const info = sounding.entry ? sounding.entry.info : trackMpegInfo(meta);
-    const nextMeta = await mixOwnerMeta(f.next);
+    const nextMeta = await mixMetaOf(f.next);
     if (mix.fade !== f) return;
     if (!meta || gapless.on && mixSameAlbum(meta, nextMeta)) {
       f.phase = "declined";
@@ -5496,7 +5494,7 @@
 
   // page/main.mjs
   themesStart();
-  coreStart({ home: PLAYLIST, fetchWhole: (src) => trackServed(src).whole() });
+  coreStart({ home: PLAYLIST });
   playlistStart();
   transportStart({
     takeDrop: libTakeDrop,
