@@ -124,9 +124,6 @@ export function transportStart({ takeDrop, keys }) {
   $('#loopBtn').addEventListener('click', pressLoop);
   $('#file').addEventListener('change', loadChosenFile);
   $('#speed').addEventListener('input', setSpeed);
-  $$('.eqin').forEach((bar, i) => bar.addEventListener('input', () => {
-    if (core.eqNodes) core.eqNodes[i].gain.value = Number(bar.value);
-  }));
   $$('.fx').forEach(slider => slider.addEventListener('input', () => {
     slider.nextElementSibling.textContent = slider.value + '%';
   }));

@@ -731,7 +731,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
 
   // The element's features on a track the stream carries in another form than its file (FLAC in
   // MP4): the A–B loop keeps to its points, the volume and the spectrum take the stream's sound.
-  test(`${kind}: gapless on, a FLAC track loops A–B, and the volume and the spectrum act on it`, async () => {
+  test(`${kind}: gapless on, a FLAC track loops A–B; the volume, the equaliser, the spectrum and the media controls act on it`, async () => {
     const { file, title } = await writeFormatMinute(path.join(h.fixtures.root, 'minutes'), 'flac');
     const page = await open();
     await page.click('#gaplessBtn');
@@ -753,6 +753,19 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.ok(Math.abs(half - full + 12.04) < 0.5, `50% is ${(half - full).toFixed(2)} dB`);
     const bars = await readCanvasBars(page);
     assert.ok(bars[tallest(bars)].height > 20, `the spectrum follows the stream: ${bars.map(b => b.height)}`);
+    // Every drawbar down cuts the 440 Hz sine by about 12 dB.
+    await page.evaluate(() => { for (const s of document.querySelectorAll('.eqin')) { s.value = '-12'; s.dispatchEvent(new Event('input')); } });
+    await sleep(100);
+    const cut = await measure();
+    assert.ok(half - cut > 6, `the equaliser acts on the stream: ${(cut - half).toFixed(2)} dB`);
+    // The system's media controls are told the track's own length and position, not the stream's.
+    await page.evaluate(() => {
+      const set = MediaSession.prototype.setPositionState;
+      MediaSession.prototype.setPositionState = function (state) { window.shownPosition = { ...state, at: core.time() }; return set.call(this, state); };
+    });
+    const shown = await page.until(() => window.shownPosition, undefined, { what: 'a position shown' });
+    assert.ok(Math.abs(shown.duration - 60) < 0.1 && Math.abs(shown.position - shown.at) < 0.3,
+      `the media controls follow the track: ${JSON.stringify(shown)}`);
     await page.click('#loopBtn'); // A
     await page.until(t => core.time() > t + 1.2, await page.evaluate(() => core.time()), { what: 'a second on' });
     await page.click('#loopBtn'); // B: the loop
