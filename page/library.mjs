@@ -10,6 +10,7 @@ import { pageWorker } from './worker.mjs';
 import { TAGS_WORKER } from './worker-code.mjs';
 import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
+import { storeRun } from './store.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
@@ -22,8 +23,6 @@ const LIB_MAKE_SLICE = 1000;   // tracks made per task
 const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
                                // browser, 0.14 ms a file among 10,000, twice that among 50,000
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
-const LIB_DB_NAME = 'corvelle-library';
-const LIB_DB_VERSION = 2;      // 2: the tag cache keyed by path, size and date kept beside the tags
 const LIB_TYPES = {            // extension: what the browser is asked whether it plays it
   mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
   opus: 'audio/ogg; codecs="opus"', flac: 'audio/flac', wav: 'audio/wav', webm: 'audio/webm',
@@ -332,53 +331,10 @@ function libTagsInWorker(track) {
 
 // ---- The tag cache and the remembered folder (IndexedDB) ----
 
-function libDb() {
-  lib.db ??= new Promise(resolve => {
-    try {
-      const request = indexedDB.open(LIB_DB_NAME, LIB_DB_VERSION);
-      request.onupgradeneeded = () => {
-        // What an older version cached is keyed another way: start both stores afresh.
-        const db = request.result;
-        for (const name of ['tags', 'folders']) {
-          if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
-          db.createObjectStore(name);
-        }
-      };
-      request.onsuccess = () => {
-        // A newer version opened in another tab: this one lets go rather than hold it up.
-        request.result.onversionchange = () => request.result.close();
-        resolve(request.result);
-      };
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null); // an older version still open elsewhere: no cache here
-    } catch (err) {
-      resolve(null); // storage switched off
-    }
-  });
-  return lib.db;
-}
-
-// Runs fn(store) in one transaction; resolves with what fn returns once it has completed, or
-// with fallback when storage cannot be used.
-async function libStore(name, mode, fn, fallback) {
-  const db = await libDb();
-  if (!db) return fallback;
-  return new Promise(resolve => {
-    try {
-      const tx = db.transaction(name, mode);
-      const result = fn(tx.objectStore(name));
-      tx.oncomplete = () => resolve(typeof result === 'function' ? result() : result);
-      tx.onerror = tx.onabort = () => resolve(fallback);
-    } catch (err) {
-      resolve(fallback);
-    }
-  });
-}
-
 // The cached record (size, date and fields) for each path, or undefined where there is none.
 function libCacheGet(keys) {
   if (!keys.length) return Promise.resolve([]);
-  return libStore('tags', 'readonly', store => {
+  return storeRun('tags', 'readonly', store => {
     const found = new Array(keys.length);
     keys.forEach((key, i) => { store.get(key).onsuccess = e => { found[i] = e.target.result; }; });
     return () => found;
@@ -400,7 +356,7 @@ async function libCacheLookUp(paths) {
       const wanted = new Set(list);
       for (let after = null; ;) {
         const range = after === null ? IDBKeyRange.bound(root, root + '\uffff') : IDBKeyRange.bound(after, root + '\uffff', true);
-        const [keys, values] = await libStore('tags', 'readonly', store => {
+        const [keys, values] = await storeRun('tags', 'readonly', store => {
           const got = [[], []];
           store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = e => { got[0] = e.target.result; };
           store.getAll(range, LIB_CACHE_SLICE).onsuccess = e => { got[1] = e.target.result; };
@@ -435,7 +391,7 @@ async function libCacheFlush() {
   lib.saving.clear();
   for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
     if (i) await libYield();
-    libStore('tags', 'readwrite', store => { for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path); });
+    storeRun('tags', 'readwrite', store => { for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path); });
   }
   if (lib.folder) libRememberFolder();
 }
@@ -445,14 +401,14 @@ function libRememberFolder() {
   const prefix = name + '/';
   const paths = lib.tracks.filter(t => t.path.startsWith(prefix)).map(t => t.path);
   lib.folder.paths = paths;
-  libStore('folders', 'readwrite', store => { store.put({ handle, name, paths }, 'last'); });
+  storeRun('folders', 'readwrite', store => { store.put({ handle, name, paths }, 'last'); });
 }
 
 // On a visit: the remembered folder's tracks at once from the cache, and its files again as soon
 // as read access is granted (at once where it still is, else on one click).
 async function libRestore() {
   if (!window.showDirectoryPicker) return;
-  const saved = await libStore('folders', 'readonly', store => {
+  const saved = await storeRun('folders', 'readonly', store => {
     let record = null;
     store.get('last').onsuccess = e => { record = e.target.result; };
     return () => record;

@@ -1249,9 +1249,9 @@
       users: 0
       // sources handed out and not released, and tag reads in progress
     };
-    let opened, done;
+    let opened2, done;
     download.opened = new Promise((resolve, reject) => {
-      opened = { resolve, reject };
+      opened2 = { resolve, reject };
     });
     download.done = new Promise((resolve, reject) => {
       done = { resolve, reject };
@@ -1267,7 +1267,7 @@
       if (response.headers.has("content-length") && !response.headers.has("content-encoding") && Number.isSafeInteger(length) && length >= 0) {
         download.size = length;
         download.buffer = new Uint8Array(length);
-        opened.resolve();
+        opened2.resolve();
       }
       const reader = response.body.getReader();
       download.reader = reader;
@@ -1279,12 +1279,12 @@
       download.ended = true;
       download.size = download.received;
       download.buffer = download.buffer.subarray(0, download.received);
-      opened.resolve();
+      opened2.resolve();
       done.resolve(download.buffer);
       trackWake(download);
     })().catch((error) => {
       trackFail(download, error);
-      opened.reject(download.error);
+      opened2.reject(download.error);
       done.reject(download.error);
     });
     return download;
@@ -3521,9 +3521,9 @@
     if (source.opened) await source.opened;
     const size = source.size;
     const read = tagSource(source.read, size);
-    const opened = await open(tagWindow(read, size), size);
-    if (!opened) return null;
-    const { next, count = null, ...plan } = opened;
+    const opened2 = await open(tagWindow(read, size), size);
+    if (!opened2) return null;
+    const { next, count = null, ...plan } = opened2;
     return { ...plan, index: demuxIndex(read, next, count) };
   }
   function demuxIndex(read, next, known = null) {
@@ -3794,7 +3794,7 @@
       failing.failed();
     };
     audio.addEventListener("error", stream.onError);
-    const opened = new Promise((resolve) => ms.addEventListener("sourceopen", resolve, { once: true }));
+    const opened2 = new Promise((resolve) => ms.addEventListener("sourceopen", resolve, { once: true }));
     (async () => {
       let entry = null;
       try {
@@ -3810,7 +3810,7 @@
         owner.fallback();
         return;
       }
-      await opened;
+      await opened2;
       if (generation !== gapless.generation) return;
       stream.sb = ms.addSourceBuffer(entry.plan.mime);
       stream.mime = entry.plan.mime;
@@ -4492,6 +4492,49 @@
     for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
   }
 
+  // page/store.mjs
+  var STORE_DB_NAME = "corvelle-library";
+  var STORE_DB_VERSION = 3;
+  var STORE_NAMES = ["tags", "folders", "playlists", "stats", "session"];
+  var opened = null;
+  function storeDb() {
+    opened ??= new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(STORE_DB_NAME, STORE_DB_VERSION);
+        request.onupgradeneeded = (e) => {
+          const db = request.result;
+          if (e.oldVersion < 2) {
+            for (const name of ["tags", "folders"]) if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
+          }
+          for (const name of STORE_NAMES) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
+        };
+        request.onsuccess = () => {
+          request.result.onversionchange = () => request.result.close();
+          resolve(request.result);
+        };
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      } catch (err) {
+        resolve(null);
+      }
+    });
+    return opened;
+  }
+  async function storeRun(name, mode, fn, fallback) {
+    const db = await storeDb();
+    if (!db) return fallback;
+    return new Promise((resolve) => {
+      try {
+        const tx = db.transaction(name, mode);
+        const result = fn(tx.objectStore(name));
+        tx.oncomplete = () => resolve(typeof result === "function" ? result() : result);
+        tx.onerror = tx.onabort = () => resolve(fallback);
+      } catch (err) {
+        resolve(fallback);
+      }
+    });
+  }
+
   // page/queue.mjs
   function libFold(text2) {
     return String(text2 || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
@@ -4603,8 +4646,6 @@
   var LIB_MAKE_SLICE = 1e3;
   var LIB_CHECK_MS = 12;
   var LIB_CACHE_SLICE = 500;
-  var LIB_DB_NAME = "corvelle-library";
-  var LIB_DB_VERSION = 2;
   var LIB_TYPES = {
     // extension: what the browser is asked whether it plays it
     mp3: "audio/mpeg",
@@ -4696,7 +4737,7 @@
     } catch (err) {
       libSkip(prefix + "/", "could not be listed");
     }
-    const opened = await Promise.all(files.map(async (entry) => {
+    const opened2 = await Promise.all(files.map(async (entry) => {
       const path = prefix + "/" + entry.name;
       try {
         return { file: await entry.getFile(), path };
@@ -4705,7 +4746,7 @@
         return null;
       }
     }));
-    take(opened.filter(Boolean));
+    take(opened2.filter(Boolean));
     for (const folder of folders) await libWalkHandle(folder, prefix + "/" + folder.name, take);
   }
   async function libWalkEntry(entry, out) {
@@ -4927,46 +4968,9 @@
       workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
     });
   }
-  function libDb() {
-    lib.db ??= new Promise((resolve) => {
-      try {
-        const request = indexedDB.open(LIB_DB_NAME, LIB_DB_VERSION);
-        request.onupgradeneeded = () => {
-          const db = request.result;
-          for (const name of ["tags", "folders"]) {
-            if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
-            db.createObjectStore(name);
-          }
-        };
-        request.onsuccess = () => {
-          request.result.onversionchange = () => request.result.close();
-          resolve(request.result);
-        };
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      } catch (err) {
-        resolve(null);
-      }
-    });
-    return lib.db;
-  }
-  async function libStore(name, mode, fn, fallback) {
-    const db = await libDb();
-    if (!db) return fallback;
-    return new Promise((resolve) => {
-      try {
-        const tx = db.transaction(name, mode);
-        const result = fn(tx.objectStore(name));
-        tx.oncomplete = () => resolve(typeof result === "function" ? result() : result);
-        tx.onerror = tx.onabort = () => resolve(fallback);
-      } catch (err) {
-        resolve(fallback);
-      }
-    });
-  }
   function libCacheGet(keys) {
     if (!keys.length) return Promise.resolve([]);
-    return libStore("tags", "readonly", (store) => {
+    return storeRun("tags", "readonly", (store) => {
       const found = new Array(keys.length);
       keys.forEach((key, i) => {
         store.get(key).onsuccess = (e) => {
@@ -4989,7 +4993,7 @@
         const wanted = new Set(list);
         for (let after = null; ; ) {
           const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
-          const [keys, values] = await libStore("tags", "readonly", (store) => {
+          const [keys, values] = await storeRun("tags", "readonly", (store) => {
             const got = [[], []];
             store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
               got[0] = e.target.result;
@@ -5028,7 +5032,7 @@
     lib.saving.clear();
     for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
       if (i) await libYield();
-      libStore("tags", "readwrite", (store) => {
+      storeRun("tags", "readwrite", (store) => {
         for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path);
       });
     }
@@ -5039,13 +5043,13 @@
     const prefix = name + "/";
     const paths = lib.tracks.filter((t2) => t2.path.startsWith(prefix)).map((t2) => t2.path);
     lib.folder.paths = paths;
-    libStore("folders", "readwrite", (store) => {
+    storeRun("folders", "readwrite", (store) => {
       store.put({ handle, name, paths }, "last");
     });
   }
   async function libRestore() {
     if (!window.showDirectoryPicker) return;
-    const saved = await libStore("folders", "readonly", (store) => {
+    const saved = await storeRun("folders", "readonly", (store) => {
       let record = null;
       store.get("last").onsuccess = (e) => {
         record = e.target.result;

@@ -327,3 +327,39 @@ test('a folder 20 deep is walked; a file removed after listing is marked and pas
   assert.equal(marked.length, 1, JSON.stringify([await titles(page), await page.evaluate(() => window.heard)]));
   assert.match(marked[0], /level20\/b gone\.mp3 — could not be played$/);
 });
+
+// A visitor from before playlists has a version 2 database: the tag cache and the remembered
+// folder are kept when the page adds its new stores.
+test('the tag cache and the remembered folder of an older version are kept when the page adds its stores', async () => {
+  const page = await h.newPage();
+  // An empty document of the page's origin, to make the old database in before the page runs.
+  await page.route('**/seed', route => route.fulfill({ body: '<!doctype html><title>seed</title>', contentType: 'text/html' }));
+  await page.goto(h.player.origin + '/seed');
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('corvelle-library', 2);
+    open.onupgradeneeded = () => { open.result.createObjectStore('tags'); open.result.createObjectStore('folders'); };
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['tags', 'folders'], 'readwrite');
+      tx.objectStore('tags').put({ size: 1, modified: 2, title: 'Kept' }, 'Music/kept.mp3');
+      tx.objectStore('folders').put({ name: 'Music', paths: ['Music/kept.mp3'] }, 'last');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+    open.onerror = () => reject(open.error);
+  }));
+  await page.goto(h.player.origin + '/');
+  const seen = await until(page, () => new Promise(resolve => {
+    const open = indexedDB.open('corvelle-library');
+    open.onsuccess = () => {
+      const db = open.result;
+      if (db.version < 3) { db.close(); resolve(null); return; }
+      const tx = db.transaction(['tags', 'folders']);
+      const got = { version: db.version, stores: [...db.objectStoreNames].sort() };
+      tx.objectStore('tags').get('Music/kept.mp3').onsuccess = e => { got.tag = e.target.result?.title; };
+      tx.objectStore('folders').get('last').onsuccess = e => { got.folder = e.target.result?.name; };
+      tx.oncomplete = () => { db.close(); resolve(got); };
+    };
+    open.onerror = () => resolve(null);
+  }), undefined, { what: 'the database upgraded' });
+  assert.deepEqual(seen, { version: 3, stores: ['folders', 'playlists', 'session', 'stats', 'tags'], tag: 'Kept', folder: 'Music' });
+});
