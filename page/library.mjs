@@ -41,6 +41,8 @@ const lib = {
   shuffle: false,
   repeat: 'off',         // 'off' | 'all' | 'one'
   queue: null,           // {order: ids, pos} while a library track is what plays
+  queueFrom: null,       // {name, ids}: the list the queue was started from where not the view (a
+                         // playlist, a restored session); it follows neither search nor sort
   current: null,
   failedInRow: 0,        // tracks that failed one after the other: the queue stops when all have
   active: -1,            // the row the keyboard is on (index into view)
@@ -517,7 +519,7 @@ function libRefresh() {
   lib.viewStale = false;
   lib.changed.clear();
   lib.active = current ? lib.view.indexOf(current) : -1;
-  if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
+  if (lib.queue && !lib.queueFrom) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
   const list = $('#libraryList');
   list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + 'px';
   // Up to LIB_ROWS_SHOWN rows tall; hidden while the library is empty.
@@ -689,7 +691,7 @@ function libEntry(track, queue = null) {
 const LIB_QUEUE = {
   step: by => libStep(by, false),
   ended: () => libStep(1, true),
-  leave: () => { lib.queue = null; lib.current = null; libShowCover(null); libRender(); },
+  leave: () => { lib.queue = null; lib.queueFrom = null; lib.current = null; libShowCover(null); libRender(); },
   shuffled: () => lib.shuffle,
   // The track that plays when the one of queue ends by itself, and the queue then, without moving
   // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
@@ -724,9 +726,23 @@ const LIB_QUEUE = {
 async function libPlay(track) {
   if (!track.file && !(await libRegrant())) return;
   if (!track.file) return;
+  lib.queueFrom = null;
   lib.queue = libQueueStart(lib.view.map(t => t.id), track.id, lib.shuffle);
   lib.failedInRow = 0;
   core.play(libEntry(track));
+}
+
+// Plays tracks (a playlist's, in its order) as the queue, from start (one of them, or the first
+// that can sound); name says where the list came from. Tracks without a file are passed over.
+async function libPlayQueue(tracks, start, name) {
+  const ids = tracks.map(t => t.id);
+  const first = start && start.file ? start : tracks.find(t => t.file);
+  if (!first) return false;
+  lib.queueFrom = { name, ids };
+  lib.queue = libQueueStart(ids, first.id, lib.shuffle);
+  lib.failedInRow = 0;
+  core.play(libEntry(first));
+  return true;
 }
 
 function libStep(by, ended) {
@@ -788,7 +804,7 @@ function libShowCover(url) {
 function libToggleShuffle() {
   lib.shuffle = !lib.shuffle;
   $('#libraryShuffle').setAttribute('aria-pressed', String(lib.shuffle));
-  if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map(t => t.id), lib.shuffle);
+  if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.queueFrom ? lib.queueFrom.ids : lib.view.map(t => t.id), lib.shuffle);
 }
 
 function libCycleRepeat() {
@@ -841,7 +857,7 @@ function libBuildSection() {
   libRefresh();
 }
 
-export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop };
+export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop, libPlay, libPlayQueue };
 
 export function libraryStart() {
   libBuildSection();

@@ -13,7 +13,7 @@ import { SOUND_VOLUME_STEP } from './levels.mjs';
 import { seekBarBuild } from './seekbar.mjs';
 import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
-import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS } from './library.mjs';
+import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
@@ -44,7 +44,8 @@ vizBuild();
 // What the console and the tests look at: each part's own state, read through the core.
 Object.assign(core.parts, {
   sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
-  lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
+  lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS,
+    playQueue: libPlayQueue },
   loop: transportLoop, clock,
 });
 

@@ -4680,6 +4680,9 @@
     // 'off' | 'all' | 'one'
     queue: null,
     // {order: ids, pos} while a library track is what plays
+    queueFrom: null,
+    // {name, ids}: the list the queue was started from where not the view (a
+    // playlist, a restored session); it follows neither search nor sort
     current: null,
     failedInRow: 0,
     // tracks that failed one after the other: the queue stops when all have
@@ -5167,7 +5170,7 @@
     lib.viewStale = false;
     lib.changed.clear();
     lib.active = current ? lib.view.indexOf(current) : -1;
-    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
+    if (lib.queue && !lib.queueFrom) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
     const list = $("#libraryList");
     list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + "px";
     list.style.height = Math.min(LIB_ROWS_SHOWN, Math.max(lib.view.length, 1)) * LIB_ROW_HEIGHT + 2 + "px";
@@ -5327,6 +5330,7 @@
     ended: () => libStep(1, true),
     leave: () => {
       lib.queue = null;
+      lib.queueFrom = null;
       lib.current = null;
       libShowCover(null);
       libRender();
@@ -5364,9 +5368,20 @@
   async function libPlay(track) {
     if (!track.file && !await libRegrant()) return;
     if (!track.file) return;
+    lib.queueFrom = null;
     lib.queue = libQueueStart(lib.view.map((t2) => t2.id), track.id, lib.shuffle);
     lib.failedInRow = 0;
     core.play(libEntry(track));
+  }
+  async function libPlayQueue(tracks, start, name) {
+    const ids = tracks.map((t2) => t2.id);
+    const first = start && start.file ? start : tracks.find((t2) => t2.file);
+    if (!first) return false;
+    lib.queueFrom = { name, ids };
+    lib.queue = libQueueStart(ids, first.id, lib.shuffle);
+    lib.failedInRow = 0;
+    core.play(libEntry(first));
+    return true;
   }
   function libStep(by, ended2) {
     if (!lib.queue) return;
@@ -5427,7 +5442,7 @@
   function libToggleShuffle() {
     lib.shuffle = !lib.shuffle;
     $("#libraryShuffle").setAttribute("aria-pressed", String(lib.shuffle));
-    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
+    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.queueFrom ? lib.queueFrom.ids : lib.view.map((t2) => t2.id), lib.shuffle);
   }
   function libCycleRepeat() {
     lib.repeat = { off: "all", all: "one", one: "off" }[lib.repeat];
@@ -5521,7 +5536,16 @@
     gapless: { state: gapless, active: gaplessActive },
     mix,
     viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
-    lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS },
+    lib: {
+      state: lib,
+      add: libAdd,
+      cacheGet: libCacheGet,
+      cacheFlush: libCacheFlush,
+      refresh: libRefresh,
+      render: libRender,
+      READERS: LIB_READERS,
+      playQueue: libPlayQueue
+    },
     loop: transportLoop,
     clock
   });

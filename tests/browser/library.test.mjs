@@ -328,6 +328,29 @@ test('a folder 20 deep is walked; a file removed after listing is marked and pas
   assert.match(marked[0], /level20\/b gone\.mp3 — could not be played$/);
 });
 
+// A list of the library's tracks in an order of its own (a playlist's) plays as the queue: next goes
+// by that order, and a search or sort of the list meanwhile leaves it alone.
+test('tracks played as a queue of their own follow its order, not the search or sort of the list', async () => {
+  const page = await openWithFolder();
+  // The heading names what sounds, shown in the list or not.
+  const heard = title => until(page, t => !audio.paused && audio.currentTime > 0.1 &&
+    document.getElementById('track').textContent.startsWith(t + ' — '), title, { what: 'sound of ' + title, timeout: 10000 });
+  await page.evaluate(() => {
+    const { state, playQueue } = core.parts.lib;
+    const named = title => state.tracks.find(t => t.title === title);
+    playQueue(['Arrival', 'Opening', 'Departure'].map(named), named('Arrival'), 'a list');
+  });
+  await heard('Arrival');
+  await page.fill('#librarySearch', 'zoe');
+  await page.selectOption('#librarySort', 'title');
+  await page.click('#next');
+  await heard('Opening');
+  await page.click('#next');
+  await heard('Departure');
+  await page.click('#next');
+  await until(page, () => audio.paused, undefined, { what: 'the queue ended after its last track' });
+});
+
 // A visitor from before playlists has a version 2 database: the tag cache and the remembered
 // folder are kept when the page adds its new stores.
 test('the tag cache and the remembered folder of an older version are kept when the page adds its stores', async () => {
