@@ -121,9 +121,11 @@ function playlistExtinf(line) {
   return { duration: playlistSeconds(head.trim()), ...credits };
 }
 
+// Built field by field: spreading the location into it costs more than the rest of the reading.
 function playlistEntry(raw, info) {
+  const { location, absolute, remote } = playlistLocation(raw);
   return {
-    ...playlistLocation(raw),
+    location, absolute, remote,
     title: info ? info.title : null,
     artist: info ? info.artist : null,
     duration: info ? info.duration : null,

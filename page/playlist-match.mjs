@@ -10,7 +10,7 @@ import { libFold } from './queue.mjs';
 
 const MATCH_AMBIGUOUS = Symbol('ambiguous');
 
-const matchSegment = segment => segment.normalize('NFC').toLowerCase();
+const matchFold = path => path.toLowerCase(); // of NFC paths: segments compared without case
 const matchCredit = text => libFold(text).trim();
 
 // The location's segments resolved under base's: null where '..' climbs out of base's first
@@ -37,20 +37,18 @@ function matchIndex(map, key, value) {
 // tracks: [{path, title, artist, albumArtist}] → match(entry, base) → track | null.
 export function playlistMatcher(tracks) {
   const byPath = new Map();     // NFC path → track
-  const bySuffix = new Map();   // folded last segments ('album/01 x.mp3') → {track, count}
+  const bySuffix = new Map();   // the folded path's endings ('album/01 x.mp3') → track or MATCH_AMBIGUOUS
   const byCredits = new Map();  // folded 'artist\ntitle' → track or MATCH_AMBIGUOUS
   const roots = new Set();
   for (const track of tracks) {
     const path = String(track.path).normalize('NFC');
     byPath.set(path, track);
-    const segments = path.split('/');
-    if (segments.length > 1) roots.add(segments[0]);
-    let suffix = '';
-    for (let i = segments.length - 1; i >= 0; i--) {
-      suffix = i === segments.length - 1 ? matchSegment(segments[i]) : matchSegment(segments[i]) + '/' + suffix;
-      const held = bySuffix.get(suffix);
-      if (held) held.count++;
-      else bySuffix.set(suffix, { track, count: 1 });
+    const slash = path.indexOf('/');
+    if (slash > 0) roots.add(path.slice(0, slash));
+    const folded = matchFold(path);
+    for (let end = folded.lastIndexOf('/'); ; end = folded.lastIndexOf('/', end - 1)) {
+      matchIndex(bySuffix, folded.slice(end + 1), track);
+      if (end <= 0) break;
     }
     const title = matchCredit(track.title);
     if (!title) continue;
@@ -76,18 +74,18 @@ export function playlistMatcher(tracks) {
   }
 
   function bySegments(location) {
-    const all = location.split('/');
-    const last = all.lastIndexOf('..');
-    const segments = all.slice(last + 1).filter(s => s !== '' && s !== '.');
-    let deepest = null;
-    let suffix = '';
-    for (let i = segments.length - 1; i >= 0; i--) {
-      suffix = i === segments.length - 1 ? matchSegment(segments[i]) : matchSegment(segments[i]) + '/' + suffix;
-      const held = bySuffix.get(suffix);
-      if (!held) break; // no track ends with this run, so none with a longer one
-      deepest = held;
+    let folded = matchFold(location);
+    if (/(^|\/)\.{0,2}(\/|$)/.test(folded)) { // empty, '.' or '..' segments: the run after the last '..'
+      const all = folded.split('/');
+      folded = all.slice(all.lastIndexOf('..') + 1).filter(s => s !== '' && s !== '.').join('/');
     }
-    return deepest && deepest.count === 1 ? deepest.track : null;
+    for (let end = folded.lastIndexOf('/'); ; end = folded.lastIndexOf('/', end - 1)) {
+      const held = bySuffix.get(folded.slice(end + 1));
+      if (!held) break; // no track ends with this run, so none with a longer one
+      if (held !== MATCH_AMBIGUOUS) return held; // one track's: a longer run can only be its too
+      if (end <= 0) break;
+    }
+    return null; // the longest run is more than one track's
   }
 
   function byCredit(entry) {
