@@ -11,6 +11,7 @@ import { TAGS_WORKER } from './worker-code.mjs';
 import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
 import { storeRun } from './store.mjs';
+import { playsSeen } from './plays.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
@@ -176,6 +177,7 @@ async function libAdd(found) {
     libRefresh(); // a slice's rows into the list at once: a few ms, where 27,000 at a time took 110
   }
   if (!fresh.length) libRefresh();
+  playsSeen(fresh.map(f => f.path)); // when each was first seen, for smart playlists
   await libCheckAll();
 }
 

@@ -16,6 +16,7 @@ import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
+import { playsStart, playsStats } from './plays.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
 
 themesStart();
@@ -39,6 +40,7 @@ seekBarBuild();
 gaplessStartUp();
 crossfadeStart();
 libraryStart();
+playsStart();
 vizBuild();
 
 // What the console and the tests look at: each part's own state, read through the core.
@@ -46,7 +48,7 @@ Object.assign(core.parts, {
   sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
   lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS,
     playQueue: libPlayQueue },
-  loop: transportLoop, clock,
+  loop: transportLoop, clock, plays: { stats: playsStats },
 });
 
 // The page's names on window: the helpers, the themes, the engine and the bars, as they have always

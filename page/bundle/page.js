@@ -4534,6 +4534,18 @@
       }
     });
   }
+  function storeEntries(name) {
+    return storeRun(name, "readonly", (store) => {
+      const got = [[], []];
+      store.getAllKeys().onsuccess = (e) => {
+        got[0] = e.target.result;
+      };
+      store.getAll().onsuccess = (e) => {
+        got[1] = e.target.result;
+      };
+      return () => got[0].map((key, i) => [key, got[1][i]]);
+    }, []);
+  }
 
   // page/queue.mjs
   function libFold(text2) {
@@ -4635,6 +4647,97 @@
     const two = (n) => String(n).padStart(2, "0");
     const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60;
     return (h ? h + ":" + two(m) : String(m)) + ":" + two(s % 60);
+  }
+
+  // page/smart-rules.mjs
+  var SMART_DAY_MS = 24 * 60 * 60 * 1e3;
+  var PLAY_COUNTS_AFTER_S = 4 * 60;
+  var SMART_FIELDS = [
+    { value: "artist", label: "Artist", kind: "text" },
+    { value: "albumArtist", label: "Album artist", kind: "text" },
+    { value: "album", label: "Album", kind: "text" },
+    { value: "genre", label: "Genre", kind: "text" },
+    { value: "year", label: "Year", kind: "number" },
+    { value: "duration", label: "Length (seconds)", kind: "number" },
+    { value: "added", label: "Date added", kind: "date" },
+    { value: "plays", label: "Plays", kind: "number" },
+    { value: "lastPlayed", label: "Last played", kind: "date" }
+  ];
+  var SMART_KIND = new Map(SMART_FIELDS.map((f) => [f.value, f.kind]));
+  function playCounted(soundedSeconds, duration2) {
+    const needed = Number.isFinite(duration2) && duration2 > 0 ? Math.min(duration2 / 2, PLAY_COUNTS_AFTER_S) : PLAY_COUNTS_AFTER_S;
+    return soundedSeconds >= needed;
+  }
+
+  // page/plays.mjs
+  var PLAYS_SEEN_SLICE = 500;
+  var PLAYS_STEP_MAX_S = 2;
+  var plays = {
+    path: null,
+    // the library track playing now
+    sounded: 0,
+    // seconds of it heard in this playing
+    counted: false,
+    // this playing has been counted
+    last: null
+    // the position last reported while sounding; null after a cut (seek, pause)
+  };
+  function playsCount(path) {
+    const now = Date.now();
+    return storeRun("stats", "readwrite", (store) => {
+      store.get(path).onsuccess = (e) => {
+        const old = e.target.result || {};
+        store.put({ added: old.added ?? now, plays: (old.plays || 0) + 1, lastPlayed: now }, path);
+      };
+      return true;
+    }, false);
+  }
+  function playsTrack({ entry }) {
+    const library = entry && entry.kind === "library" && entry.track;
+    plays.path = library ? entry.track.path : null;
+    plays.sounded = 0;
+    plays.counted = false;
+    plays.last = null;
+  }
+  function playsPosition(at, ending = false) {
+    if (!plays.path || !core.playing || core.audio.paused && !ending || !Number.isFinite(at)) {
+      plays.last = null;
+      return;
+    }
+    const step2 = plays.last === null ? 0 : at - plays.last;
+    if (step2 > 0 && step2 <= PLAYS_STEP_MAX_S) plays.sounded += step2;
+    plays.last = at;
+    if (!plays.counted && playCounted(plays.sounded, core.duration())) {
+      plays.counted = true;
+      playsCount(plays.path);
+    }
+  }
+  function playsStart() {
+    core.on("track", playsTrack);
+    core.on("position", () => playsPosition(core.time()));
+    core.on("interrupt", () => {
+      plays.last = null;
+    });
+    core.on("playstate", () => {
+      plays.last = null;
+    });
+    core.on("ended", () => playsPosition(core.duration(), true));
+  }
+  async function playsSeen(paths) {
+    const now = Date.now();
+    for (let i = 0; i < paths.length; i += PLAYS_SEEN_SLICE) {
+      const slice = paths.slice(i, i + PLAYS_SEEN_SLICE);
+      await storeRun("stats", "readwrite", (store) => {
+        for (const path of slice) {
+          store.getKey(path).onsuccess = (e) => {
+            if (e.target.result === void 0) store.put({ added: now, plays: 0 }, path);
+          };
+        }
+      }, void 0);
+    }
+  }
+  async function playsStats() {
+    return new Map(await storeEntries("stats"));
   }
 
   // page/library.mjs
@@ -4837,6 +4940,7 @@
       libRefresh();
     }
     if (!fresh.length) libRefresh();
+    playsSeen(fresh.map((f) => f.path));
     await libCheckAll();
   }
   function libQueueCheck(track) {
@@ -5530,6 +5634,7 @@
   gaplessStartUp();
   crossfadeStart();
   libraryStart();
+  playsStart();
   vizBuild();
   Object.assign(core.parts, {
     sound,
@@ -5547,7 +5652,8 @@
       playQueue: libPlayQueue
     },
     loop: transportLoop,
-    clock
+    clock,
+    plays: { stats: playsStats }
   });
   Object.assign(window, { $, $$, q, REMOTE_BASE_URL, THEMES, setTheme, audio, ensureCtx, playTrack, draw, core });
   for (const name of ["playing", "ctx", "analyser", "eqNodes"]) {

@@ -434,6 +434,57 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.equal(await page.evaluate(() => document.getElementById('track').textContent), track);
   });
 
+  test(`${kind}: a library track heard past half its length is counted once a playing, a replay again; one sought over its middle is not`, async () => {
+    const page = await open();
+    await addFolder(page);
+    // The rows' paths (a folder's in Chromium, the files' names where Firefox adds them as files), and
+    // their stats: other cases played them in this browser before.
+    const paths = await page.evaluate(() => core.parts.lib.state.view.map(t => t.path));
+    const [departure, platform, loose] = paths;
+    const stats = () => page.evaluate(async keys => {
+      const all = await core.parts.plays.stats();
+      return Object.fromEntries(keys.map(key => [key, all.get(key)]));
+    }, paths);
+    const started = await page.evaluate(() => Date.now());
+    let before = await stats();
+    for (let tries = 0; !paths.every(key => before[key]?.added <= started); tries++) {
+      assert.ok(tries < 40, `each track is recorded as seen when it came in: ${JSON.stringify(before)}`);
+      await sleep(100);
+      before = await stats();
+    }
+    const plays = key => (before[key] ? before[key].plays : 0);
+    const playsOf = key => page.evaluate(k => core.parts.plays.stats().then(m => (m.get(k) || { plays: 0 }).plays), key);
+
+    // loose tune (3 s, the last row): 0.3 s heard, a seek over its middle to 2.4 s, the rest heard to its end.
+    await page.click('.lib-row:nth-child(3)');
+    await page.until(() => !audio.paused && core.time() > 0.3, undefined, { what: 'loose tune sounding' });
+    await page.evaluate(() => core.seek(2.4));
+    await page.until(() => !core.playing, undefined, { what: 'the end of the queue', timeout: 10000 });
+    await sleep(500); // a count would be written by now
+    const sought = (await stats())[loose];
+    assert.equal(sought.plays, plays(loose), 'a seek over the middle is not heard');
+    assert.equal(sought.lastPlayed, before[loose].lastPlayed);
+
+    // Platform under repeat one: counted in its first playing, once, and again in its replay.
+    while (await page.evaluate(() => document.getElementById('libraryRepeat').dataset.mode) !== 'one') await page.click('#libraryRepeat');
+    await page.click('.lib-row:nth-child(2)');
+    await page.until(() => !audio.paused && core.time() > 2.2, undefined, { what: 'Platform past its middle' });
+    for (let tries = 0; (await playsOf(platform)) !== plays(platform) + 1; tries++) {
+      assert.ok(tries < 40, 'the first playing counted');
+      await sleep(100);
+    }
+    const first = (await stats())[platform];
+    assert.ok(first.lastPlayed >= started && first.lastPlayed <= Date.now(), 'lastPlayed is when it was counted');
+    assert.equal(first.added, before[platform].added, 'added is kept');
+    await page.until(() => !audio.paused && core.time() < 1, undefined, { what: 'the replay', timeout: 10000 });
+    assert.equal(await playsOf(platform), plays(platform) + 1, 'once in the first playing');
+    await page.until(() => !audio.paused && core.time() > 2.2, undefined, { what: 'the replay past its middle' });
+    await page.click('#play');
+    await sleep(300);
+    assert.equal(await playsOf(platform), plays(platform) + 2, 'the replay counted again');
+    assert.equal(await playsOf(departure), plays(departure), 'no other track counted');
+  });
+
   test(`${kind}: ⏮ on the library's first track starts it again without repeat, and wraps round to the last with repeat all or one`, async () => {
     const page = await open();
     await addFolder(page);
