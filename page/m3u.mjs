@@ -44,8 +44,16 @@ function playlistDecode(bytes) {
 // aside): the bytes are not a text file.
 function playlistLooksBinary(text) {
   if (text.includes('\0')) return true;
-  const controls = text.match(/[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]/g);
-  return Boolean(controls) && controls.length > text.length * PLAYLIST_CONTROL_SHARE;
+  if (!/[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]/.test(text)) return false; // the usual case, without a loop
+  const most = text.length * PLAYLIST_CONTROL_SHARE;
+  let controls = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if ((c < 0x20 && c !== 0x09 && c !== 0x0a && c !== 0x0d) || c === 0x7f) {
+      if (++controls > most) return true;
+    }
+  }
+  return false;
 }
 
 // Percent-escapes decoded, each run of them as UTF-8 where it is valid UTF-8, else byte by byte.
