@@ -77,8 +77,8 @@ function playlistLocation(raw) {
   if (/^[a-z][a-z0-9+.-]*:\/\//i.test(text) && !/^file:/i.test(text)) return { location: text, absolute: true, remote: true };
   if (/^file:/i.test(text)) {
     // file:///C:/x, file:///home/u/x, file://localhost/home/u/x, file://host/share/x, file:/home/u/x
+    // No query or fragment is cut off: players write '#' and '?' of file names unescaped.
     text = text.replace(/^file:/i, '');
-    text = text.split(/[?#]/)[0];
     if (text.startsWith('//')) {
       const rest = text.slice(2);
       const slash = rest.indexOf('/');

@@ -33,13 +33,13 @@ test('playlists as other players write them', () => {
         ['../Other/01 Intro.mp3', 'Intro', null, null, false, false]],
     },
     {
-      what: 'file:// URLs: a drive, a Unix home, localhost, a share, %20 and UTF-8 %C3%A9',
+      what: 'file:// URLs: a drive, a Unix home, localhost, a share, %20, %23 and UTF-8 %C3%A9, # and ? unescaped',
       bytes: utf8('#EXTM3U\n#EXTINF:61,Band - Café\nfile:///C:/Music/My%20Band/Caf%C3%A9.mp3\n' +
-        'file:///home/u/Music/a%20b.mp3\nfile://localhost/home/u/c.mp3\nfile://nas/share/Music/d.mp3\nfile:///D|/old/e.mp3\n'),
+        'file:///home/u/Music/a%20b%23c.mp3\nfile://localhost/home/u/#1 c?.mp3\nfile://nas/share/Music/d.mp3\nfile:///D|/old/e.mp3\n'),
       name: 'urls.m3u8',
       want: [['C:/Music/My Band/Café.mp3', 'Café', 'Band', 61, true, false],
-        ['/home/u/Music/a b.mp3', null, null, null, true, false],
-        ['/home/u/c.mp3', null, null, null, true, false],
+        ['/home/u/Music/a b#c.mp3', null, null, null, true, false],
+        ['/home/u/#1 c?.mp3', null, null, null, true, false],
         ['//nas/share/Music/d.mp3', null, null, null, true, false],
         ['D:/old/e.mp3', null, null, null, true, false]],
     },
