@@ -145,7 +145,7 @@ function playlistEntry(raw, info) {
 function playlistReadM3u(lines, out) {
   let info = null;
   for (const line of lines) {
-    if (line.length > PLAYLIST_MAX_LINE) { out.skipped++; continue; }
+    if (line.length > PLAYLIST_MAX_LINE) { out.skipped++; info = null; continue; } // its #EXTINF with it
     const text = line.trim();
     if (!text) continue;
     if (text[0] === '#') {

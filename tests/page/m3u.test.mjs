@@ -115,8 +115,8 @@ test('bad files are refused whole, with a reason; an overlong line is skipped, n
   const exactly16 = new Uint8Array(16 * 1024 * 1024).fill(0x61);
   assert.equal(playlistRead(exactly16, 'full.m3u').error, null);
   const long = 'x/'.repeat(2100) + 'a.mp3';
-  const got = playlistRead(utf8(`#EXTM3U\nok.mp3\n${long}\nfine.mp3\n[playlist]x\n`), 'long.m3u');
-  assert.deepEqual(got.entries.map(e => e.location), ['ok.mp3', 'fine.mp3', '[playlist]x']);
+  const got = playlistRead(utf8(`#EXTM3U\nok.mp3\n#EXTINF:9,Lost - One\n${long}\nfine.mp3\n[playlist]x\n`), 'long.m3u');
+  assert.deepEqual(got.entries.map(e => [e.location, e.title]), [['ok.mp3', null], ['fine.mp3', null], ['[playlist]x', null]]);
   assert.equal(got.skipped, 1);
   assert.deepEqual(playlistRead(new Uint8Array(0), 'empty.m3u'), { entries: [], skipped: 0, error: null });
 });
