@@ -18,6 +18,7 @@
 //     release() }
 // The playlist and the library's queue are the two queues; each has step(by), ended(), leave()
 // and shuffled(). A chosen file plays in the playlist's queue: after it, the playlist goes on.
+// An entry may also be cued: shown as what plays, paused at a position, ⏯ playing it from there.
 //
 // Events (core.on(type, fn), fn(detail)):
 //   'track'     the entry now playing changed (or was joined on): {entry, joined}
@@ -55,6 +56,8 @@ const state = {
   copying: null,    // a seek waiting for the in-memory copy of a served track: {time}
   copyOf: null,     // the served address whose in-memory copy the element plays
   settings: [],     // what puts the kept settings on a new graph (volume, preamp, equaliser)
+  cued: null,       // the entry is shown paused at a position it is not yet loaded at (a session
+                    // taken up again): {at, duration, wake}
 };
 
 function emit(type, detail = {}) {
@@ -132,6 +135,7 @@ function tap(node) {
 // copyOf: the served address whose in-memory copy src is.
 function setSource(src, copyOf = null) {
   if (state.joiner) state.joiner.leaving(src);
+  state.cued = null;
   state.copyOf = copyOf;
   emit('interrupt');
   if (state.objectUrl && state.objectUrl !== src) URL.revokeObjectURL(state.objectUrl);
@@ -191,6 +195,7 @@ function takeQueue(queue) {
 function play(entry, joined = false) {
   takeQueue(entry.queue);
   state.entry = entry;
+  state.cued = null;
   ensureCtx();
   state.ctx.resume();
   audio.onerror = () => {
@@ -210,6 +215,34 @@ function play(entry, joined = false) {
   setPlaying(true);
   if (!joined) startAudio();
   else emit('joined', { entry });
+}
+
+// Shows an entry as what plays, paused at `at` s: its source loaded and sought there where it can
+// sound (entry.sounding()), else only shown, and wake() called by ⏯ to bring its file (the entry
+// is cued again once it is there). play: it starts once loaded (the press that woke it).
+// duration: its length as known before it loads.
+function cue(entry, at, { duration = NaN, wake = () => {}, play: start = false } = {}) {
+  takeQueue(entry.queue);
+  state.entry = entry;
+  audio.onerror = () => emit('failed', { entry });
+  delete audio.dataset.fb;
+  if (state.playing) stop();
+  const held = { at, duration, wake };
+  if (entry.sounding()) {
+    const src = entry.src();
+    setSource(src);
+    audio.loop = false;
+    // Until the element stands at the position, that is what shows.
+    audio.addEventListener('loadedmetadata', () => {
+      if (state.cued !== held) return;
+      audio.currentTime = Math.min(at, audio.duration || at);
+      audio.addEventListener('seeked', () => { if (state.cued === held) { state.cued = null; emit('position'); } }, { once: true });
+    }, { once: true });
+  }
+  state.cued = held;
+  emit('track', { entry, joined: false });
+  emit('position');
+  if (start && audio.src) { ensureCtx(); state.ctx.resume(); setPlaying(true); startAudio(); }
 }
 
 // A chosen or dropped file: it plays in the playlist's queue, with the element's error handler
@@ -238,6 +271,7 @@ function fileEntry(file, src) {
 function toggle() {
   ensureCtx();
   state.ctx.resume();
+  if (state.cued && !audio.src && !state.playing) { state.cued.wake(); return; } // its file first
   setPlaying(!state.playing);
   if (!state.playing) {
     setBlocked(false);
@@ -270,11 +304,13 @@ function ended() {
 // The position in the track sounding, in seconds: the element's own time, unless the joiner's
 // stream runs the element on across tracks.
 function time() {
+  if (state.cued) return state.cued.at;
   return state.joiner && state.joiner.active() ? state.joiner.time() : audio.currentTime;
 }
 
 // The length of the track sounding (NaN while unknown).
 function duration() {
+  if (state.cued) return Number.isFinite(audio.duration) && audio.src ? audio.duration : state.cued.duration;
   return state.joiner && state.joiner.active() ? state.joiner.duration() : audio.duration;
 }
 
@@ -293,6 +329,12 @@ function seekableAt(t) {
 
 // t is in the track sounding.
 function seek(t) {
+  if (state.cued) { // not loaded at its position yet: the position moves
+    state.cued.at = Math.min(Math.max(t, 0), Number.isFinite(duration()) ? duration() : Infinity);
+    if (audio.readyState >= 1) audio.currentTime = state.cued.at;
+    emit('position');
+    return;
+  }
   if (!audio.src) return;
   emit('interrupt');
   if (state.joiner && state.joiner.active()) { state.joiner.seek(t); return; }
@@ -369,7 +411,7 @@ export const core = {
   on(type, fn) { events.addEventListener(type, e => fn(e.detail)); },
   // For the joiner: 'ready' once what a stream starts with is read (its tags, its length).
   announce: emit,
-  ensureCtx, wireMix, tap, recordElement, play, playFile, toggle, stop, step, seek, time, duration, arrived,
+  ensureCtx, wireMix, tap, recordElement, play, cue, playFile, toggle, stop, step, seek, time, duration, arrived,
   setSource, startAudio, setBlocked,
   // Gapless joining: {start(entry) → bool, leaving(src), active(), time(), duration(),
   // arrived(end), seek(t)}.

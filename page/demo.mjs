@@ -1,5 +1,5 @@
 // Demo mode (?demo, as the program opens the page): the first item starts by itself and repeats,
-// and a line under the heading tells where it stands.
+// and a line under the heading tells where it stands; unless a session was taken up.
 import { $, $$, q } from './dom.mjs';
 import { core, audio } from './core.mjs';
 import { playTrack } from './playlist.mjs';
@@ -19,6 +19,9 @@ function startDemo() {
   }, 250);
 }
 
-export function demoStart() {
-  if (q.has('demo')) setTimeout(startDemo, 400);
+// restoring resolves true where a session was taken up: that track stays, and the demo keeps out.
+export function demoStart(restoring) {
+  if (!q.has('demo')) return;
+  const due = new Promise(resolve => setTimeout(resolve, 400));
+  Promise.all([restoring, due]).then(([back]) => { if (!back) startDemo(); });
 }

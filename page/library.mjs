@@ -10,7 +10,7 @@ import { pageWorker } from './worker.mjs';
 import { TAGS_WORKER } from './worker-code.mjs';
 import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
-import { storeRun } from './store.mjs';
+import { storeRun, storeGet, storePut } from './store.mjs';
 import { playsSeen } from './plays.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
@@ -60,6 +60,9 @@ const lib = {
   skipped: [],           // {path, reason}
   coverUrl: null,
   folder: null,          // the remembered folder: {handle, name, paths}
+  reopen: null,          // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
+  restored: null,        // resolves once the remembered rows are back (their files may follow)
+  watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows
   nextId: 1,
   refreshTimer: null,
   renderQueued: false,
@@ -165,12 +168,14 @@ function libNewTrack(path, file, record) {
 // call into the browser, so none is asked here.
 async function libAdd(found) {
   const fresh = [];
+  let reopened = false;
   for (const { file, path } of found) {
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
     const known = lib.byPath.get(path);
     if (!known) fresh.push({ file, path });
-    else if (!known.file) { known.file = file; libQueueCheck(known); } // a remembered row, opened again
+    else if (!known.file) { known.file = file; libQueueCheck(known); reopened = true; } // a remembered row, opened again
   }
+  if (reopened) libNotify('files');
   for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
     if (i) await libYield();
     for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
@@ -408,26 +413,50 @@ function libRememberFolder() {
   storeRun('folders', 'readwrite', store => { store.put({ handle, name, paths }, 'last'); });
 }
 
-// On a visit: the remembered folder's tracks at once from the cache, and its files again as soon
-// as read access is granted (at once where it still is, else on one click).
-async function libRestore() {
-  if (!window.showDirectoryPicker) return;
-  const saved = await storeRun('folders', 'readonly', store => {
-    let record = null;
-    store.get('last').onsuccess = e => { record = e.target.result; };
-    return () => record;
-  }, null);
-  if (!saved || !saved.handle || !Array.isArray(saved.paths)) return;
-  lib.folder = saved;
-  const cached = await libCacheGet(saved.paths);
-  saved.paths.forEach((path, i) => {
-    if (cached[i] && !lib.byPath.has(path)) libNewTrack(path, null, cached[i]);
+// The paths of the files chosen through the page's inputs (no handle keeps them): their rows come
+// back from the tag cache on the next visit, without files until they are chosen again.
+function libRememberInput(paths) {
+  for (const path of paths) { const track = lib.byPath.get(path); if (track) track.viaInput = true; }
+  storePut('folders', 'input', { paths: lib.tracks.filter(t => t.viaInput).map(t => t.path) });
+}
+
+// Rows for remembered paths from the tag cache (a path the cache does not hold stays out).
+async function libRowsBack(paths) {
+  const cached = await libCacheGet(paths);
+  return paths.filter((path, i) => {
+    if (!cached[i] || lib.byPath.has(path)) return false;
+    libNewTrack(path, null, cached[i]);
+    return true;
   });
+}
+
+// On a visit: the remembered tracks at once from the cache, those of the remembered folder with
+// their files again as soon as read access is granted (at once where it still is, else on one
+// click), those chosen through an input once they are chosen again. Resolves once the rows are
+// back; the folder is read after.
+async function libRestore() {
+  const [input, saved] = await Promise.all([storeGet('folders', 'input'),
+    window.showDirectoryPicker ? storeGet('folders', 'last') : null]);
+  if (input && Array.isArray(input.paths)) {
+    const back = await libRowsBack(input.paths.filter(p => typeof p === 'string'));
+    for (const path of back) lib.byPath.get(path).viaInput = true;
+    if (back.length) libShowReopen('input', back[0]);
+  }
+  if (saved && saved.handle && Array.isArray(saved.paths)) {
+    lib.folder = saved;
+    await libRowsBack(saved.paths);
+    libRefresh();
+    return libReconnect(saved);
+  }
   libRefresh();
+  return null;
+}
+
+async function libReconnect(saved) {
   let state = 'prompt';
   try { state = await saved.handle.queryPermission({ mode: 'read' }); } catch (err) { /* treat as not granted */ }
-  if (state === 'granted') await libScanFolder(saved.handle);
-  else libShowRegrant(true);
+  if (state === 'granted') libScanFolder(saved.handle);
+  else libShowReopen('folder');
 }
 
 // Asks again for read access to the remembered folder (needs a click) and reads it.
@@ -436,7 +465,7 @@ async function libRegrant() {
   let state = 'denied';
   try { state = await lib.folder.handle.requestPermission({ mode: 'read' }); } catch (err) { /* denied */ }
   if (state !== 'granted') { libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`); return false; }
-  libShowRegrant(false);
+  libShowReopen(null);
   await libScanFolder(lib.folder.handle);
   return true;
 }
@@ -484,7 +513,11 @@ async function libChooseFolder() {
 async function libTakeInput(e) {
   const files = Array.from(e.target.files || []);
   e.target.value = '';
-  await libAdd(files.map(file => ({ file, path: file.webkitRelativePath || file.name })));
+  const found = files.map(file => ({ file, path: file.webkitRelativePath || file.name }));
+  if (lib.reopen === 'input') libShowReopen(null);
+  const adding = libAdd(found);
+  libRememberInput(found.map(f => f.path));
+  await adding;
 }
 
 // A drop of folders, or of more than one file, goes to the library; one file alone is left to
@@ -618,10 +651,50 @@ function libShowStatus(shown) {
   if (status.textContent !== text) status.replaceChildren(...nodes); // asked on every read: touch it only on a change
 }
 
-function libShowRegrant(on) {
+// The button that brings the remembered rows' files back: from the folder handle (what:
+// 'folder'), or through the input a remembered path was chosen with ('input'); null hides it.
+function libShowReopen(what, path = '') {
   const button = $('#libraryRegrant');
-  button.hidden = !on;
-  if (on) button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+  lib.reopen = what;
+  button.hidden = !what;
+  if (what === 'folder') button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+  else if (what === 'input') button.replaceChildren(...libInputAgain(path, ' again'));
+}
+
+// “Choose “Music” again” for a path chosen through the folder input (its first part the folder's
+// name), “Add “song.mp3” again” for a file added alone; then tail.
+const libInputAgain = (path, tail) => (path.includes('/')
+  ? textFromFile`Choose “${path.slice(0, path.indexOf('/'))}”${tail}`
+  : textFromFile`Add “${path}”${tail}`);
+
+// The way back to a remembered track's file: read access to the folder asked again (resolves
+// true once it is read), or the input it was chosen with opened (its files come through the
+// input's change). Both need the click they are called from.
+function libReopen(track = null) {
+  if (track ? libInFolder(track) : lib.reopen === 'folder') return libRegrant();
+  const path = track ? track.path : lib.tracks.find(t => t.viaInput && !t.file)?.path || '';
+  $(path.includes('/') ? '#libraryFolderInput' : '#libraryFiles').click();
+  return Promise.resolve(false);
+}
+
+const libInFolder = track => Boolean(lib.folder) && track.path.startsWith(lib.folder.name + '/');
+
+// A remembered track's file is on its way: its folder is being read, nothing needs asking.
+const libFileComing = track => libInFolder(track) && lib.reopen !== 'folder';
+
+// Says how a remembered track that has no file yet plays again.
+function libSayReopen(track) {
+  if (track.file) return;
+  if (libInFolder(track)) {
+    if (lib.reopen === 'folder') libShowStatus(textFromFile`Open “${lib.folder.name}” again to play it`);
+    return;
+  }
+  libShowReopen('input', track.path);
+  libShowStatus(libInputAgain(track.path, ' again to play it'));
+}
+
+function libNotify(what) {
+  for (const fn of lib.watchers) fn(what);
 }
 
 function libRowOf(e) {
@@ -726,7 +799,7 @@ const LIB_QUEUE = {
 };
 
 async function libPlay(track) {
-  if (!track.file && !(await libRegrant())) return;
+  if (!track.file && !(await libReopen(track))) return;
   if (!track.file) return;
   lib.queueFrom = null;
   lib.queue = libQueueStart(lib.view.map(t => t.id), track.id, lib.shuffle);
@@ -805,16 +878,59 @@ function libShowCover(url) {
 
 function libToggleShuffle() {
   lib.shuffle = !lib.shuffle;
-  $('#libraryShuffle').setAttribute('aria-pressed', String(lib.shuffle));
+  libShowModes();
   if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.queueFrom ? lib.queueFrom.ids : lib.view.map(t => t.id), lib.shuffle);
+  libNotify('modes');
 }
 
 function libCycleRepeat() {
   lib.repeat = { off: 'all', all: 'one', one: 'off' }[lib.repeat];
+  libShowModes();
+  libNotify('modes');
+}
+
+function libShowModes() {
+  $('#libraryShuffle').setAttribute('aria-pressed', String(lib.shuffle));
   const button = $('#libraryRepeat');
   button.setAttribute('aria-pressed', String(lib.repeat !== 'off'));
   button.dataset.mode = lib.repeat;
   button.textContent = '🔁 Repeat: ' + lib.repeat;
+}
+
+// ---- The session: the queue by paths (ids are made afresh on each visit) ----
+
+// What plays from the library, by paths: {order, pos, from: {name, paths} | null}, or null.
+function libSessionQueue() {
+  if (!lib.queue || !lib.current) return null;
+  const pathsOf = ids => ids.map(id => lib.byId.get(id)).filter(Boolean).map(t => t.path);
+  const order = pathsOf(lib.queue.order);
+  const pos = order.indexOf(lib.current.path);
+  if (pos < 0) return null;
+  return { order, pos, from: lib.queueFrom ? { name: lib.queueFrom.name, paths: pathsOf(lib.queueFrom.ids) } : null };
+}
+
+// Takes up a saved queue where its tracks are in the library: shuffle, repeat, the order (its
+// tracks that are gone left out) and where it stood. The track it stood on, or null where that
+// one is gone. A queue the view made is kept as saved (the list it came from: the view now), so
+// rows coming back do not shuffle it again.
+function libSessionBack({ order, pos, from, shuffle, repeat }) {
+  const idsOf = paths => paths.map(p => lib.byPath.get(p)).filter(Boolean).map(t => t.id);
+  const track = lib.byPath.get(order[pos]);
+  if (!track) return null;
+  lib.shuffle = shuffle;
+  lib.repeat = repeat;
+  libShowModes();
+  const ids = idsOf(order);
+  lib.queueFrom = from ? { name: from.name, ids: idsOf(from.paths) } : { name: null, ids: lib.view.map(t => t.id) };
+  lib.queue = { order: ids, pos: ids.indexOf(track.id) };
+  lib.failedInRow = 0;
+  return track;
+}
+
+// The track shown as what plays, paused at `at` s (loaded where its file is there; play: then
+// started); wake is called by ⏯ while it has no file.
+function libCue(track, at, { play, wake }) {
+  core.cue(libEntry(track), at, { duration: track.duration, play, wake });
 }
 
 // ---- The section ----
@@ -845,7 +961,7 @@ function libBuildSection() {
     <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
   $('#sec-list').after(section);
   $('#libraryChoose').addEventListener('click', libChooseFolder);
-  $('#libraryRegrant').addEventListener('click', libRegrant);
+  $('#libraryRegrant').addEventListener('click', () => libReopen());
   $('#libraryFolderInput').addEventListener('change', libTakeInput);
   $('#libraryFiles').addEventListener('change', libTakeInput);
   $('#librarySearch').addEventListener('input', e => { lib.query = e.target.value; libRefresh(); });
@@ -859,11 +975,12 @@ function libBuildSection() {
   libRefresh();
 }
 
-export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop, libPlay, libPlayQueue };
+export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop, libPlay, libPlayQueue,
+  libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing };
 
 export function libraryStart() {
   libBuildSection();
   core.on('track', libNowPlaying);
   core.on('failed', ({ entry }) => { if (entry.kind === 'library') libFailed(entry.track); });
-  libRestore();
+  lib.restored = libRestore();
 }

@@ -8,6 +8,7 @@ import { transportStart, transportLoop } from './transport.mjs';
 import { mediaSessionStart } from './media-session.mjs';
 import { draw } from './bars.mjs';
 import { demoStart } from './demo.mjs';
+import { session, sessionStart } from './session.mjs';
 import { sound, soundStart, soundVolumeStep, soundToggleMute } from './sound.mjs';
 import { SOUND_VOLUME_STEP } from './levels.mjs';
 import { seekBarBuild } from './seekbar.mjs';
@@ -34,13 +35,13 @@ transportStart({
 });
 mediaSessionStart();
 draw();
-demoStart();
 soundStart();
 seekBarBuild();
 gaplessStartUp();
 crossfadeStart();
 libraryStart();
 playsStart();
+demoStart(sessionStart());
 vizBuild();
 
 // What the console and the tests look at: each part's own state, read through the core.
@@ -48,7 +49,7 @@ Object.assign(core.parts, {
   sound, gapless: { state: gapless, active: gaplessActive }, mix, viz: { state: viz, setMode: vizSetMode, spectrumPlan, spectrumPower },
   lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS,
     playQueue: libPlayQueue },
-  loop: transportLoop, clock, plays: { stats: playsStats },
+  loop: transportLoop, clock, plays: { stats: playsStats }, session,
 });
 
 // The page's names on window: the helpers, the themes, the engine and the bars, as they have always

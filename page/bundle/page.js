@@ -1450,8 +1450,11 @@
     // a seek waiting for the in-memory copy of a served track: {time}
     copyOf: null,
     // the served address whose in-memory copy the element plays
-    settings: []
+    settings: [],
     // what puts the kept settings on a new graph (volume, preamp, equaliser)
+    cued: null
+    // the entry is shown paused at a position it is not yet loaded at (a session
+    // taken up again): {at, duration, wake}
   };
   function emit(type, detail = {}) {
     events.dispatchEvent(new CustomEvent(type, { detail }));
@@ -1511,6 +1514,7 @@
   }
   function setSource(src, copyOf = null) {
     if (state.joiner) state.joiner.leaving(src);
+    state.cued = null;
     state.copyOf = copyOf;
     emit("interrupt");
     if (state.objectUrl && state.objectUrl !== src) URL.revokeObjectURL(state.objectUrl);
@@ -1558,6 +1562,7 @@
   function play(entry, joined = false) {
     takeQueue(entry.queue);
     state.entry = entry;
+    state.cued = null;
     ensureCtx();
     state.ctx.resume();
     audio.onerror = () => {
@@ -1577,6 +1582,39 @@
     setPlaying(true);
     if (!joined) startAudio();
     else emit("joined", { entry });
+  }
+  function cue(entry, at, { duration: duration2 = NaN, wake = () => {
+  }, play: start = false } = {}) {
+    takeQueue(entry.queue);
+    state.entry = entry;
+    audio.onerror = () => emit("failed", { entry });
+    delete audio.dataset.fb;
+    if (state.playing) stop();
+    const held = { at, duration: duration2, wake };
+    if (entry.sounding()) {
+      const src = entry.src();
+      setSource(src);
+      audio.loop = false;
+      audio.addEventListener("loadedmetadata", () => {
+        if (state.cued !== held) return;
+        audio.currentTime = Math.min(at, audio.duration || at);
+        audio.addEventListener("seeked", () => {
+          if (state.cued === held) {
+            state.cued = null;
+            emit("position");
+          }
+        }, { once: true });
+      }, { once: true });
+    }
+    state.cued = held;
+    emit("track", { entry, joined: false });
+    emit("position");
+    if (start && audio.src) {
+      ensureCtx();
+      state.ctx.resume();
+      setPlaying(true);
+      startAudio();
+    }
   }
   function playFile(file) {
     const src = URL.createObjectURL(file);
@@ -1605,6 +1643,10 @@
   function toggle() {
     ensureCtx();
     state.ctx.resume();
+    if (state.cued && !audio.src && !state.playing) {
+      state.cued.wake();
+      return;
+    }
     setPlaying(!state.playing);
     if (!state.playing) {
       setBlocked(false);
@@ -1627,9 +1669,11 @@
     (state.queue || state.home).ended();
   }
   function time() {
+    if (state.cued) return state.cued.at;
     return state.joiner && state.joiner.active() ? state.joiner.time() : audio.currentTime;
   }
   function duration() {
+    if (state.cued) return Number.isFinite(audio.duration) && audio.src ? audio.duration : state.cued.duration;
     return state.joiner && state.joiner.active() ? state.joiner.duration() : audio.duration;
   }
   function arrived() {
@@ -1643,6 +1687,12 @@
     return false;
   }
   function seek(t2) {
+    if (state.cued) {
+      state.cued.at = Math.min(Math.max(t2, 0), Number.isFinite(duration()) ? duration() : Infinity);
+      if (audio.readyState >= 1) audio.currentTime = state.cued.at;
+      emit("position");
+      return;
+    }
     if (!audio.src) return;
     emit("interrupt");
     if (state.joiner && state.joiner.active()) {
@@ -1681,13 +1731,13 @@
     }
   }
   function addCue() {
-    const cue = document.createElement("p");
-    cue.id = "cue";
-    cue.className = "cue";
-    cue.setAttribute("role", "status");
-    cue.hidden = true;
-    cue.textContent = "🔇 The browser is holding the sound back: click anywhere or press a key to start it.";
-    $("#track").after(cue);
+    const cue2 = document.createElement("p");
+    cue2.id = "cue";
+    cue2.className = "cue";
+    cue2.setAttribute("role", "status");
+    cue2.hidden = true;
+    cue2.textContent = "🔇 The browser is holding the sound back: click anywhere or press a key to start it.";
+    $("#track").after(cue2);
   }
   function coreStart({ home }) {
     state.home = home;
@@ -1748,6 +1798,7 @@
     tap,
     recordElement,
     play,
+    cue,
     playFile,
     toggle,
     stop,
@@ -2501,8 +2552,1340 @@
       line.textContent = "▶ PLAYING " + DEMO_FILE + " · " + clock(core.time()) + " / " + clock(core.duration());
     }, 250);
   }
-  function demoStart() {
-    if (q.has("demo")) setTimeout(startDemo, 400);
+  function demoStart(restoring) {
+    if (!q.has("demo")) return;
+    const due = new Promise((resolve) => setTimeout(resolve, 400));
+    Promise.all([restoring, due]).then(([back]) => {
+      if (!back) startDemo();
+    });
+  }
+
+  // page/store.mjs
+  var STORE_DB_NAME = "corvelle-library";
+  var STORE_DB_VERSION = 3;
+  var STORE_NAMES = ["tags", "folders", "playlists", "stats", "session"];
+  var opened = null;
+  function storeDb() {
+    opened ??= new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(STORE_DB_NAME, STORE_DB_VERSION);
+        request.onupgradeneeded = (e) => {
+          const db = request.result;
+          if (e.oldVersion < 2) {
+            for (const name of ["tags", "folders"]) if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
+          }
+          for (const name of STORE_NAMES) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
+        };
+        request.onsuccess = () => {
+          request.result.onversionchange = () => request.result.close();
+          resolve(request.result);
+        };
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      } catch (err) {
+        resolve(null);
+      }
+    });
+    return opened;
+  }
+  async function storeRun(name, mode, fn, fallback) {
+    const db = await storeDb();
+    if (!db) return fallback;
+    return new Promise((resolve) => {
+      try {
+        const tx = db.transaction(name, mode);
+        const result = fn(tx.objectStore(name));
+        tx.oncomplete = () => resolve(typeof result === "function" ? result() : result);
+        tx.onerror = tx.onabort = () => resolve(fallback);
+      } catch (err) {
+        resolve(fallback);
+      }
+    });
+  }
+  function storeGet(name, key) {
+    return storeRun(name, "readonly", (store) => {
+      let value;
+      store.get(key).onsuccess = (e) => {
+        value = e.target.result;
+      };
+      return () => value;
+    }, void 0);
+  }
+  function storePut(name, key, value) {
+    return storeRun(name, "readwrite", (store) => {
+      store.put(value, key);
+      return true;
+    }, false);
+  }
+  function storeEntries(name) {
+    return storeRun(name, "readonly", (store) => {
+      const got = [[], []];
+      store.getAllKeys().onsuccess = (e) => {
+        got[0] = e.target.result;
+      };
+      store.getAll().onsuccess = (e) => {
+        got[1] = e.target.result;
+      };
+      return () => got[0].map((key, i) => [key, got[1][i]]);
+    }, []);
+  }
+
+  // page/queue.mjs
+  function libFold(text2) {
+    return String(text2 || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+  }
+  function libKeys(track) {
+    const last = "￿";
+    return {
+      search: libFold(track.title + "\n" + track.artist + "\n" + track.album + "\n" + track.albumArtist),
+      artist: libFold(track.albumArtist || track.artist) || last,
+      album: libFold(track.album) || last,
+      title: libFold(track.title),
+      path: track.path
+    };
+  }
+  function libMatches(track, foldedWords) {
+    return foldedWords.every((word) => track.keys.search.includes(word));
+  }
+  var libByText = (a, b) => a < b ? -1 : a > b ? 1 : 0;
+  var LIB_SORTS = {
+    artist: (a, b) => libByText(a.keys.artist, b.keys.artist) || libByText(a.keys.album, b.keys.album) || a.disc - b.disc || a.track - b.track || libByText(a.keys.title, b.keys.title) || libByText(a.keys.path, b.keys.path),
+    title: (a, b) => libByText(a.keys.title, b.keys.title) || LIB_SORTS.artist(a, b),
+    added: (a, b) => a.added - b.added
+  };
+  var libWords = (query) => libFold(query).split(/\s+/).filter(Boolean);
+  function libView(tracks, query, sort) {
+    const words = libWords(query);
+    const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
+    return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
+  }
+  function libViewUpdate(view, changed, query, sort) {
+    const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
+    const words = libWords(query);
+    const moving = new Set(changed);
+    const staying = view.filter((track) => !moving.has(track));
+    const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
+    const out = [];
+    let at = 0;
+    for (const track of coming) {
+      let lo = at, hi = staying.length;
+      while (lo < hi) {
+        const mid = lo + hi >>> 1;
+        if (compare(staying[mid], track) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      while (at < lo) out.push(staying[at++]);
+      out.push(track);
+    }
+    while (at < staying.length) out.push(staying[at++]);
+    return out;
+  }
+  function libShuffled(items2, random = Math.random) {
+    const out = items2.slice();
+    for (let i = out.length - 1; i > 0; i--) {
+      const j = Math.floor(random() * (i + 1));
+      [out[i], out[j]] = [out[j], out[i]];
+    }
+    return out;
+  }
+  function libQueueStart(viewIds, startId, shuffle, random = Math.random) {
+    if (!shuffle) return { order: viewIds.slice(), pos: Math.max(0, viewIds.indexOf(startId)) };
+    return { order: [startId, ...libShuffled(viewIds.filter((id) => id !== startId), random)], pos: 0 };
+  }
+  function libQueueNext(queue, { repeat = "off", shuffle = false, ended: ended2 = false, random = Math.random } = {}) {
+    if (!queue.order.length) return null;
+    if (ended2 && repeat === "one") return queue;
+    if (queue.pos + 1 < queue.order.length) return { order: queue.order, pos: queue.pos + 1 };
+    if (repeat === "off") return null;
+    if (!shuffle || queue.order.length < 2) return { order: queue.order, pos: 0 };
+    const last = queue.order[queue.pos];
+    const order = libShuffled(queue.order.filter((id) => id !== last), random);
+    order.splice(1 + Math.floor(random() * order.length), 0, last);
+    return { order, pos: 0 };
+  }
+  function libQueuePrev(queue, { repeat = "off" } = {}) {
+    if (!queue.order.length) return null;
+    if (queue.pos > 0) return { order: queue.order, pos: queue.pos - 1 };
+    return { order: queue.order, pos: repeat === "off" ? 0 : queue.order.length - 1 };
+  }
+  function libQueueRebase(queue, viewIds, shuffle, random = Math.random) {
+    const current = queue.order[queue.pos];
+    const at = viewIds.indexOf(current);
+    if (!shuffle && at >= 0) return { order: viewIds.slice(), pos: at };
+    const played = queue.order.slice(0, queue.pos + 1);
+    const done = new Set(played);
+    const rest = viewIds.filter((id) => !done.has(id));
+    return { order: [...played, ...shuffle ? libShuffled(rest, random) : rest], pos: queue.pos };
+  }
+  var grouped = (n) => n.toLocaleString("en-US");
+  function libCountText(n) {
+    return grouped(n) + (n === 1 ? " track" : " tracks");
+  }
+  function libSkippedText(n) {
+    return n ? grouped(n) + (n === 1 ? " file skipped" : " files skipped") : "";
+  }
+  function libDurationText(seconds) {
+    if (!(seconds > 0) || !Number.isFinite(seconds)) return "";
+    const s = Math.round(seconds);
+    const two = (n) => String(n).padStart(2, "0");
+    const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60;
+    return (h ? h + ":" + two(m) : String(m)) + ":" + two(s % 60);
+  }
+
+  // page/smart-rules.mjs
+  var SMART_DAY_MS = 24 * 60 * 60 * 1e3;
+  var PLAY_COUNTS_AFTER_S = 4 * 60;
+  var SMART_FIELDS = [
+    { value: "artist", label: "Artist", kind: "text" },
+    { value: "albumArtist", label: "Album artist", kind: "text" },
+    { value: "album", label: "Album", kind: "text" },
+    { value: "genre", label: "Genre", kind: "text" },
+    { value: "year", label: "Year", kind: "number" },
+    { value: "duration", label: "Length (seconds)", kind: "number" },
+    { value: "added", label: "Date added", kind: "date" },
+    { value: "plays", label: "Plays", kind: "number" },
+    { value: "lastPlayed", label: "Last played", kind: "date" }
+  ];
+  var SMART_KIND = new Map(SMART_FIELDS.map((f) => [f.value, f.kind]));
+  function playCounted(soundedSeconds, duration2) {
+    const needed = Number.isFinite(duration2) && duration2 > 0 ? Math.min(duration2 / 2, PLAY_COUNTS_AFTER_S) : PLAY_COUNTS_AFTER_S;
+    return soundedSeconds >= needed;
+  }
+
+  // page/plays.mjs
+  var PLAYS_SEEN_SLICE = 500;
+  var PLAYS_STEP_MAX_S = 2;
+  var plays = {
+    path: null,
+    // the library track playing now
+    sounded: 0,
+    // seconds of it heard in this playing
+    counted: false,
+    // this playing has been counted
+    last: null
+    // the position last reported while sounding; null after a cut (seek, pause)
+  };
+  function playsCount(path) {
+    const now = Date.now();
+    return storeRun("stats", "readwrite", (store) => {
+      store.get(path).onsuccess = (e) => {
+        const old = e.target.result || {};
+        store.put({ added: old.added ?? now, plays: (old.plays || 0) + 1, lastPlayed: now }, path);
+      };
+      return true;
+    }, false);
+  }
+  function playsTrack({ entry }) {
+    const library = entry && entry.kind === "library" && entry.track;
+    plays.path = library ? entry.track.path : null;
+    plays.sounded = 0;
+    plays.counted = false;
+    plays.last = null;
+  }
+  function playsPosition(at, ending = false) {
+    if (!plays.path || !core.playing || core.audio.paused && !ending || !Number.isFinite(at)) {
+      plays.last = null;
+      return;
+    }
+    const step2 = plays.last === null ? 0 : at - plays.last;
+    if (step2 > 0 && step2 <= PLAYS_STEP_MAX_S) plays.sounded += step2;
+    plays.last = at;
+    if (!plays.counted && playCounted(plays.sounded, core.duration())) {
+      plays.counted = true;
+      playsCount(plays.path);
+    }
+  }
+  function playsStart() {
+    core.on("track", playsTrack);
+    core.on("position", () => playsPosition(core.time()));
+    core.on("interrupt", () => {
+      plays.last = null;
+    });
+    core.on("playstate", () => {
+      plays.last = null;
+    });
+    core.on("ended", () => playsPosition(core.duration(), true));
+  }
+  async function playsSeen(paths) {
+    const now = Date.now();
+    for (let i = 0; i < paths.length; i += PLAYS_SEEN_SLICE) {
+      const slice = paths.slice(i, i + PLAYS_SEEN_SLICE);
+      await storeRun("stats", "readwrite", (store) => {
+        for (const path of slice) {
+          store.getKey(path).onsuccess = (e) => {
+            if (e.target.result === void 0) store.put({ added: now, plays: 0 }, path);
+          };
+        }
+      }, void 0);
+    }
+  }
+  async function playsStats() {
+    return new Map(await storeEntries("stats"));
+  }
+
+  // page/library.mjs
+  var LIB_ROW_HEIGHT = 46;
+  var LIB_ROWS_SHOWN = 10;
+  var LIB_OVERSCAN = 8;
+  var LIB_READERS = 8;
+  var LIB_REFRESH_MS = 300;
+  var LIB_MAKE_SLICE = 1e3;
+  var LIB_CHECK_MS = 12;
+  var LIB_CACHE_SLICE = 500;
+  var LIB_TYPES = {
+    // extension: what the browser is asked whether it plays it
+    mp3: "audio/mpeg",
+    m4a: "audio/mp4",
+    aac: "audio/aac",
+    mp4: "audio/mp4",
+    ogg: "audio/ogg",
+    oga: "audio/ogg",
+    opus: 'audio/ogg; codecs="opus"',
+    flac: "audio/flac",
+    wav: "audio/wav",
+    webm: "audio/webm"
+  };
+  var lib = {
+    tracks: [],
+    // every track, in the order added
+    byId: /* @__PURE__ */ new Map(),
+    byPath: /* @__PURE__ */ new Map(),
+    // path → track: a file comes in once
+    view: [],
+    // the tracks as listed: search and sort applied
+    query: "",
+    sort: "artist",
+    viewOf: null,
+    // the query and sort the view was made for: {query, sort}
+    changed: /* @__PURE__ */ new Set(),
+    // tracks new or with new fields since the view was made
+    viewStale: false,
+    // tracks have left: the view is made again whole
+    shuffle: false,
+    repeat: "off",
+    // 'off' | 'all' | 'one'
+    queue: null,
+    // {order: ids, pos} while a library track is what plays
+    queueFrom: null,
+    // {name, ids}: the list the queue was started from where not the view (a
+    // playlist, a restored session); it follows neither search nor sort
+    current: null,
+    failedInRow: 0,
+    // tracks that failed one after the other: the queue stops when all have
+    active: -1,
+    // the row the keyboard is on (index into view)
+    // A track is 'listed' (its name only), 'cached' (tags from the cache, its file not yet checked
+    // against them), 'unread', 'reading', 'read' or 'failed'.
+    checks: [],
+    // listed and cached tracks, checked from checksAt on
+    checksAt: 0,
+    checksUrgent: [],
+    // those on screen
+    checking: false,
+    urgent: [],
+    // unread tracks on screen
+    pending: [],
+    // every other unread track, read from pendingAt on
+    pendingAt: 0,
+    reading: 0,
+    skipped: [],
+    // {path, reason}
+    coverUrl: null,
+    folder: null,
+    // the remembered folder: {handle, name, paths}
+    reopen: null,
+    // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
+    restored: null,
+    // resolves once the remembered rows are back (their files may follow)
+    watchers: [],
+    // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows
+    nextId: 1,
+    refreshTimer: null,
+    renderQueued: false,
+    rows: [],
+    // the row elements in use, recycled as the list scrolls
+    saving: /* @__PURE__ */ new Map(),
+    // key → fields, waiting to be written to the tag cache
+    renderTimes: null
+    // where a benchmark sets an array: the time of each libRender, in ms
+  };
+  function libExtension(name) {
+    const dot = name.lastIndexOf(".");
+    return dot < 0 ? "" : name.slice(dot + 1).toLowerCase();
+  }
+  function libPlayable(file) {
+    const ext = libExtension(file.name);
+    if (ext === "mp3") return true;
+    return [file.type, LIB_TYPES[ext]].some((type) => type && type.startsWith("audio/") && libCanPlay(type));
+  }
+  function libCanPlay(type) {
+    lib.canPlay ??= /* @__PURE__ */ new Map();
+    if (!lib.canPlay.has(type)) lib.canPlay.set(type, document.createElement("audio").canPlayType(type) !== "");
+    return lib.canPlay.get(type);
+  }
+  var libYield = () => new Promise((done) => setTimeout(done, 0));
+  async function libWalkHandle(dir, prefix, take) {
+    const files = [];
+    const folders = [];
+    try {
+      for await (const entry of dir.values()) (entry.kind === "directory" ? folders : files).push(entry);
+    } catch (err) {
+      libSkip(prefix + "/", "could not be listed");
+    }
+    const opened2 = await Promise.all(files.map(async (entry) => {
+      const path = prefix + "/" + entry.name;
+      try {
+        return { file: await entry.getFile(), path };
+      } catch (err) {
+        libSkip(path, "could not be opened");
+        return null;
+      }
+    }));
+    take(opened2.filter(Boolean));
+    for (const folder of folders) await libWalkHandle(folder, prefix + "/" + folder.name, take);
+  }
+  async function libWalkEntry(entry, out) {
+    const path = entry.fullPath.replace(/^\//, "");
+    if (entry.isFile) {
+      try {
+        out.push({ file: await new Promise((ok, fail) => entry.file(ok, fail)), path });
+      } catch (err) {
+        libSkip(path, "could not be opened");
+      }
+      return out;
+    }
+    const reader = entry.createReader();
+    for (; ; ) {
+      const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => null);
+      if (!batch) {
+        libSkip(path + "/", "could not be listed");
+        break;
+      }
+      if (!batch.length) break;
+      for (const child of batch) await libWalkEntry(child, out);
+    }
+    return out;
+  }
+  function libSkip(path, reason) {
+    lib.skipped.push({ path, reason });
+    libShowCounts();
+  }
+  var LIB_FIELDS = [
+    "title",
+    "artist",
+    "albumArtist",
+    "album",
+    "genre",
+    "track",
+    "trackTotal",
+    "disc",
+    "discTotal",
+    "year",
+    "duration",
+    "hasPicture"
+  ];
+  function libSetFields(track, fields2) {
+    for (const name of LIB_FIELDS) track[name] = fields2[name];
+    track.keys = libKeys(track);
+    lib.changed.add(track);
+  }
+  function libNewTrack(path, file, record) {
+    const id = lib.nextId++;
+    const track = {
+      id,
+      path,
+      file,
+      size: 0,
+      modified: 0,
+      added: id,
+      // ids only grow: 'added' orders them
+      state: record ? "cached" : "listed",
+      cached: record || null,
+      problem: ""
+    };
+    libSetFields(track, record || tagTrack({}, path));
+    lib.tracks.push(track);
+    lib.byId.set(track.id, track);
+    lib.byPath.set(path, track);
+    return track;
+  }
+  async function libAdd(found) {
+    const fresh = [];
+    let reopened = false;
+    for (const { file, path } of found) {
+      if (!libPlayable(file)) {
+        libSkip(path, "not a format this browser plays");
+        continue;
+      }
+      const known = lib.byPath.get(path);
+      if (!known) fresh.push({ file, path });
+      else if (!known.file) {
+        known.file = file;
+        libQueueCheck(known);
+        reopened = true;
+      }
+    }
+    if (reopened) libNotify("files");
+    for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
+      if (i) await libYield();
+      for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
+      libRefresh();
+    }
+    if (!fresh.length) libRefresh();
+    playsSeen(fresh.map((f) => f.path));
+    await libCheckAll();
+  }
+  function libQueueCheck(track) {
+    if (track.state === "read" || track.state === "failed") track.state = track.cached ? "cached" : "listed";
+    lib.checks.push(track);
+  }
+  function libNextCheck() {
+    while (lib.checksUrgent.length) {
+      const track = lib.checksUrgent.pop();
+      if (libNeedsCheck(track)) return track;
+    }
+    while (lib.checksAt < lib.checks.length) {
+      const track = lib.checks[lib.checksAt++];
+      if (libNeedsCheck(track)) return track;
+    }
+    lib.checks = [];
+    lib.checksAt = 0;
+    return void 0;
+  }
+  var libNeedsCheck = (track) => (track.state === "listed" || track.state === "cached") && track.file && !track.inCheck;
+  async function libCheckAll() {
+    if (lib.checking) return;
+    lib.checking = true;
+    try {
+      for (; ; ) {
+        const batch = [];
+        for (let track; track = libNextCheck(); ) {
+          track.inCheck = true;
+          batch.push(track);
+        }
+        if (!batch.length) break;
+        const records = await libCacheLookUp(batch.filter((t2) => !t2.cached).map((t2) => t2.path));
+        for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
+          if (i) await libYield();
+          for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
+            const record = records.get(track.path);
+            if (!record) continue;
+            track.cached = record;
+            track.state = "cached";
+            libSetFields(track, record);
+          }
+          if (lib.changed.size) libRefresh();
+        }
+        for (let i = 0; i < batch.length; ) {
+          await libYield();
+          const until = performance.now() + LIB_CHECK_MS;
+          do
+            libCheckOne(batch[i++]);
+          while (i < batch.length && performance.now() < until);
+          libPump();
+        }
+      }
+    } finally {
+      lib.checking = false;
+    }
+  }
+  function libCheckOne(track) {
+    track.inCheck = false;
+    if (!track.file) return;
+    track.size = track.file.size;
+    track.modified = track.file.lastModified;
+    const record = track.cached;
+    track.cached = null;
+    if (record && record.size === track.size && record.modified === track.modified) {
+      track.state = "read";
+      return;
+    }
+    track.state = "unread";
+    lib.pending.push(track);
+  }
+  function libNextPending() {
+    if (lib.pendingAt >= lib.pending.length) {
+      lib.pending = [];
+      lib.pendingAt = 0;
+      return void 0;
+    }
+    return lib.pending[lib.pendingAt++];
+  }
+  function libPump() {
+    while (lib.reading < LIB_READERS) {
+      const track = lib.urgent.pop() || libNextPending();
+      if (!track) break;
+      if (track.state !== "unread" || !track.file) continue;
+      track.state = "reading";
+      lib.reading++;
+      libReadTags(track).finally(() => {
+        lib.reading--;
+        libPump();
+      });
+    }
+    libShowStatus(lib.reading ? "Reading tags…" : "");
+  }
+  async function libReadTags(track) {
+    try {
+      const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), track.path);
+      libSetFields(track, fields2);
+      track.state = "read";
+      libCachePut(track);
+    } catch (err) {
+      track.state = "failed";
+      track.problem = "could not be read";
+    }
+    libScheduleRefresh();
+  }
+  var LIB_WORKERS = 4;
+  function libWorkers() {
+    if (lib.workers !== void 0) return lib.workers;
+    lib.workers = null;
+    try {
+      lib.workers = Array.from({ length: LIB_WORKERS }, () => {
+        const worker = pageWorker(TAGS_WORKER);
+        worker.onmessage = (e) => {
+          const job = lib.jobs.get(e.data.id);
+          lib.jobs.delete(e.data.id);
+          if (job) e.data.error ? job.fail(new Error(e.data.error)) : job.done(e.data.fields);
+        };
+        return worker;
+      });
+      lib.jobs = /* @__PURE__ */ new Map();
+      lib.nextJob = 1;
+    } catch (err) {
+      lib.workers = null;
+    }
+    return lib.workers;
+  }
+  function libTagsInWorker(track) {
+    const workers = libWorkers();
+    if (!workers) return Promise.resolve(null);
+    const id = lib.nextJob++;
+    return new Promise((done, fail) => {
+      lib.jobs.set(id, { done, fail });
+      workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
+    });
+  }
+  function libCacheGet(keys) {
+    if (!keys.length) return Promise.resolve([]);
+    return storeRun("tags", "readonly", (store) => {
+      const found = new Array(keys.length);
+      keys.forEach((key, i) => {
+        store.get(key).onsuccess = (e) => {
+          found[i] = e.target.result;
+        };
+      });
+      return () => found;
+    }, []);
+  }
+  async function libCacheLookUp(paths) {
+    const found = /* @__PURE__ */ new Map();
+    const byRoot = /* @__PURE__ */ new Map();
+    for (const path of paths) {
+      const root = path.slice(0, path.indexOf("/") + 1);
+      if (!byRoot.has(root)) byRoot.set(root, []);
+      byRoot.get(root).push(path);
+    }
+    for (const [root, list] of byRoot) {
+      if (root && list.length >= LIB_CACHE_SLICE) {
+        const wanted = new Set(list);
+        for (let after = null; ; ) {
+          const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
+          const [keys, values] = await storeRun("tags", "readonly", (store) => {
+            const got = [[], []];
+            store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
+              got[0] = e.target.result;
+            };
+            store.getAll(range, LIB_CACHE_SLICE).onsuccess = (e) => {
+              got[1] = e.target.result;
+            };
+            return () => got;
+          }, [[], []]);
+          keys.forEach((key, i) => {
+            if (wanted.has(key)) found.set(key, values[i]);
+          });
+          if (keys.length < LIB_CACHE_SLICE) break;
+          after = keys[keys.length - 1];
+        }
+      } else {
+        for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
+          const slice = list.slice(i, i + LIB_CACHE_SLICE);
+          (await libCacheGet(slice)).forEach((record, j) => {
+            if (record) found.set(slice[j], record);
+          });
+        }
+      }
+    }
+    return found;
+  }
+  function libCachePut(track) {
+    const record = { size: track.size, modified: track.modified };
+    for (const name of LIB_FIELDS) record[name] = track[name];
+    lib.saving.set(track.path, record);
+    clearTimeout(lib.saveTimer);
+    lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
+  }
+  async function libCacheFlush() {
+    const batch = [...lib.saving];
+    lib.saving.clear();
+    for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
+      if (i) await libYield();
+      storeRun("tags", "readwrite", (store) => {
+        for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path);
+      });
+    }
+    if (lib.folder) libRememberFolder();
+  }
+  function libRememberFolder() {
+    const { handle, name } = lib.folder;
+    const prefix = name + "/";
+    const paths = lib.tracks.filter((t2) => t2.path.startsWith(prefix)).map((t2) => t2.path);
+    lib.folder.paths = paths;
+    storeRun("folders", "readwrite", (store) => {
+      store.put({ handle, name, paths }, "last");
+    });
+  }
+  function libRememberInput(paths) {
+    for (const path of paths) {
+      const track = lib.byPath.get(path);
+      if (track) track.viaInput = true;
+    }
+    storePut("folders", "input", { paths: lib.tracks.filter((t2) => t2.viaInput).map((t2) => t2.path) });
+  }
+  async function libRowsBack(paths) {
+    const cached = await libCacheGet(paths);
+    return paths.filter((path, i) => {
+      if (!cached[i] || lib.byPath.has(path)) return false;
+      libNewTrack(path, null, cached[i]);
+      return true;
+    });
+  }
+  async function libRestore() {
+    const [input, saved] = await Promise.all([
+      storeGet("folders", "input"),
+      window.showDirectoryPicker ? storeGet("folders", "last") : null
+    ]);
+    if (input && Array.isArray(input.paths)) {
+      const back = await libRowsBack(input.paths.filter((p) => typeof p === "string"));
+      for (const path of back) lib.byPath.get(path).viaInput = true;
+      if (back.length) libShowReopen("input", back[0]);
+    }
+    if (saved && saved.handle && Array.isArray(saved.paths)) {
+      lib.folder = saved;
+      await libRowsBack(saved.paths);
+      libRefresh();
+      return libReconnect(saved);
+    }
+    libRefresh();
+    return null;
+  }
+  async function libReconnect(saved) {
+    let state2 = "prompt";
+    try {
+      state2 = await saved.handle.queryPermission({ mode: "read" });
+    } catch (err) {
+    }
+    if (state2 === "granted") libScanFolder(saved.handle);
+    else libShowReopen("folder");
+  }
+  async function libRegrant() {
+    if (!lib.folder) return false;
+    let state2 = "denied";
+    try {
+      state2 = await lib.folder.handle.requestPermission({ mode: "read" });
+    } catch (err) {
+    }
+    if (state2 !== "granted") {
+      libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`);
+      return false;
+    }
+    libShowReopen(null);
+    await libScanFolder(lib.folder.handle);
+    return true;
+  }
+  async function libScanFolder(handle) {
+    libShowStatus(textFromFile`Listing “${handle.name}”…`);
+    const present = /* @__PURE__ */ new Set();
+    let batch = [];
+    const adding = [];
+    const flush = () => {
+      if (batch.length) adding.push(libAdd(batch));
+      batch = [];
+    };
+    await libWalkHandle(handle, handle.name, (found) => {
+      for (const item of found) {
+        present.add(item.path);
+        batch.push(item);
+      }
+      if (batch.length >= 250) flush();
+    });
+    flush();
+    await Promise.all(adding);
+    const prefix = handle.name + "/";
+    const gone = lib.tracks.filter((t2) => !t2.file && t2.path.startsWith(prefix) && !present.has(t2.path));
+    if (gone.length) libForget(gone);
+    lib.folder = { handle, name: handle.name, paths: [] };
+    libRememberFolder();
+    libShowStatus("");
+  }
+  function libForget(tracks) {
+    const leaving = new Set(tracks);
+    lib.tracks = lib.tracks.filter((t2) => !leaving.has(t2));
+    for (const t2 of tracks) {
+      lib.byId.delete(t2.id);
+      lib.byPath.delete(t2.path);
+      t2.file = null;
+    }
+    lib.viewStale = true;
+    libRefresh();
+  }
+  async function libChooseFolder() {
+    if (!window.showDirectoryPicker) {
+      $("#libraryFolderInput").click();
+      return;
+    }
+    let handle;
+    try {
+      handle = await window.showDirectoryPicker({ id: "corvelle-music", mode: "read" });
+    } catch (err) {
+      return;
+    }
+    await libScanFolder(handle);
+  }
+  async function libTakeInput(e) {
+    const files = Array.from(e.target.files || []);
+    e.target.value = "";
+    const found = files.map((file) => ({ file, path: file.webkitRelativePath || file.name }));
+    if (lib.reopen === "input") libShowReopen(null);
+    const adding = libAdd(found);
+    libRememberInput(found.map((f) => f.path));
+    await adding;
+  }
+  function libTakeDrop(transfer) {
+    const items2 = Array.from(transfer.items || []).filter((item) => item.kind === "file");
+    const entries = items2.map((item) => item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
+    const folders = entries.some((entry) => entry && entry.isDirectory);
+    if (!folders && transfer.files.length < 2) return false;
+    const files = Array.from(transfer.files);
+    (async () => {
+      const found = [];
+      for (let i = 0; i < items2.length; i++) {
+        if (entries[i]) await libWalkEntry(entries[i], found);
+        else if (files[i]) found.push({ file: files[i], path: files[i].name });
+      }
+      await libAdd(found);
+    })();
+    return true;
+  }
+  function libRefresh() {
+    clearTimeout(lib.refreshTimer);
+    lib.refreshTimer = null;
+    const current = lib.view[lib.active];
+    const { query, sort } = lib;
+    if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
+    else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
+    lib.viewOf = { query, sort };
+    lib.viewStale = false;
+    lib.changed.clear();
+    lib.active = current ? lib.view.indexOf(current) : -1;
+    if (lib.queue && !lib.queueFrom) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
+    const list = $("#libraryList");
+    list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + "px";
+    list.style.height = Math.min(LIB_ROWS_SHOWN, Math.max(lib.view.length, 1)) * LIB_ROW_HEIGHT + 2 + "px";
+    list.hidden = !lib.tracks.length;
+    $(".lib-hint").hidden = lib.tracks.length > 0;
+    libShowCounts();
+    libRender();
+  }
+  function libScheduleRefresh() {
+    if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
+  }
+  function libQueueRender() {
+    if (lib.renderQueued) return;
+    lib.renderQueued = true;
+    requestAnimationFrame(() => {
+      lib.renderQueued = false;
+      libRender();
+    });
+  }
+  function libRowElement() {
+    const row = document.createElement("div");
+    row.className = "lib-row";
+    row.setAttribute("role", "option");
+    for (const part of ["lib-title", "lib-artist", "lib-album", "lib-time"]) {
+      const span = document.createElement("span");
+      span.className = part;
+      row.appendChild(span);
+    }
+    return row;
+  }
+  function libRender() {
+    const started = lib.renderTimes ? performance.now() : 0;
+    const list = $("#libraryList");
+    const canvas = list.firstElementChild;
+    const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
+    const last = Math.min(lib.view.length, Math.ceil((list.scrollTop + list.clientHeight) / LIB_ROW_HEIGHT) + LIB_OVERSCAN);
+    while (lib.rows.length < last - first) lib.rows.push(canvas.appendChild(libRowElement()));
+    while (lib.rows.length > last - first) lib.rows.pop().remove();
+    for (let i = first; i < last; i++) {
+      const track = lib.view[i];
+      const row = lib.rows[i - first];
+      libFillRow(row, track, i);
+      if (track.state === "unread") lib.urgent.push(track);
+      else if (libNeedsCheck(track)) lib.checksUrgent.push(track);
+    }
+    if (lib.urgent.length) libPump();
+    list.setAttribute("aria-activedescendant", lib.active >= first && lib.active < last ? "lib-row-" + lib.active : "");
+    if (lib.renderTimes) lib.renderTimes.push(performance.now() - started);
+  }
+  function libFillRow(row, track, index) {
+    row.id = "lib-row-" + index;
+    row.dataset.id = track.id;
+    row.style.transform = "translateY(" + index * LIB_ROW_HEIGHT + "px)";
+    const [title, artist, album, time2] = row.children;
+    title.textContent = textClip(track.title);
+    artist.textContent = textClip(track.artist || track.albumArtist);
+    album.textContent = textClip(track.album);
+    time2.textContent = track.problem ? "⚠" : libDurationText(track.duration);
+    row.title = track.problem ? track.path + " — " + track.problem : track.path;
+    row.classList.toggle("on", track === lib.current);
+    row.classList.toggle("failed", Boolean(track.problem));
+    row.classList.toggle("active", index === lib.active);
+    row.setAttribute("aria-selected", String(track === lib.current));
+  }
+  function libShowCounts() {
+    $("#libraryCount").textContent = libCountText(lib.tracks.length) + (lib.view.length !== lib.tracks.length ? " · " + lib.view.length.toLocaleString("en-US") + " shown" : "");
+    const skipped = $("#librarySkipped");
+    skipped.hidden = !lib.skipped.length;
+    skipped.firstElementChild.textContent = libSkippedText(lib.skipped.length);
+    const list = skipped.lastElementChild;
+    while (list.children.length < Math.min(lib.skipped.length, 50)) {
+      const { path, reason } = lib.skipped[list.children.length];
+      const li = document.createElement("li");
+      li.replaceChildren(...textFromFile`${path}`, ": " + reason);
+      list.appendChild(li);
+    }
+  }
+  function libShowStatus(shown) {
+    const status = $("#libraryStatus");
+    const nodes = typeof shown === "string" ? [shown] : shown;
+    const text2 = nodes.map((node) => typeof node === "string" ? node : node.textContent).join("");
+    if (status.textContent !== text2) status.replaceChildren(...nodes);
+  }
+  function libShowReopen(what, path = "") {
+    const button = $("#libraryRegrant");
+    lib.reopen = what;
+    button.hidden = !what;
+    if (what === "folder") button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+    else if (what === "input") button.replaceChildren(...libInputAgain(path, " again"));
+  }
+  var libInputAgain = (path, tail) => path.includes("/") ? textFromFile`Choose “${path.slice(0, path.indexOf("/"))}”${tail}` : textFromFile`Add “${path}”${tail}`;
+  function libReopen(track = null) {
+    if (track ? libInFolder(track) : lib.reopen === "folder") return libRegrant();
+    const path = track ? track.path : lib.tracks.find((t2) => t2.viaInput && !t2.file)?.path || "";
+    $(path.includes("/") ? "#libraryFolderInput" : "#libraryFiles").click();
+    return Promise.resolve(false);
+  }
+  var libInFolder = (track) => Boolean(lib.folder) && track.path.startsWith(lib.folder.name + "/");
+  var libFileComing = (track) => libInFolder(track) && lib.reopen !== "folder";
+  function libSayReopen(track) {
+    if (track.file) return;
+    if (libInFolder(track)) {
+      if (lib.reopen === "folder") libShowStatus(textFromFile`Open “${lib.folder.name}” again to play it`);
+      return;
+    }
+    libShowReopen("input", track.path);
+    libShowStatus(libInputAgain(track.path, " again to play it"));
+  }
+  function libNotify(what) {
+    for (const fn of lib.watchers) fn(what);
+  }
+  function libRowOf(e) {
+    const row = e.target.closest(".lib-row");
+    return row ? lib.byId.get(Number(row.dataset.id)) : null;
+  }
+  function libListKey(e) {
+    if (!lib.view.length) return;
+    const page = Math.max(1, Math.floor($("#libraryList").clientHeight / LIB_ROW_HEIGHT) - 1);
+    const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page, Home: -Infinity, End: Infinity };
+    if (e.key === "Enter") {
+      const track = lib.view[lib.active];
+      if (track) libPlay(track);
+    } else if (e.key in moves) {
+      lib.active = Math.min(lib.view.length - 1, Math.max(0, (lib.active < 0 ? -1 : lib.active) + moves[e.key]));
+      libScrollTo(lib.active);
+    } else return;
+    e.preventDefault();
+  }
+  function libScrollTo(index) {
+    const list = $("#libraryList");
+    const top = index * LIB_ROW_HEIGHT;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + LIB_ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + LIB_ROW_HEIGHT - list.clientHeight;
+    libRender();
+  }
+  function libEntry(track, queue = null) {
+    return {
+      key: "lib:" + track.id,
+      kind: "library",
+      queue: LIB_QUEUE,
+      track,
+      path: track.path,
+      src: () => URL.createObjectURL(track.file),
+      credits: [track.title, track.artist || track.albumArtist, track.album],
+      metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
+      source: async () => trackFileSource(track.file),
+      meta: (path) => trackTags(trackFileSource(track.file), path),
+      sounding: () => Boolean(track.file),
+      show() {
+        LIB_QUEUE.joined(track, queue);
+      },
+      start() {
+        LIB_QUEUE.play(track, queue);
+      },
+      // The track the queue plays after this one: from the queue as it stands while this one is
+      // sounding (live), else from the queue it was planned with.
+      next(live) {
+        if (audio.loop) return libEntry(track, queue);
+        const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
+        return peeked ? libEntry(peeked.track, peeked.queue) : null;
+      },
+      // The track before this one in the queue's order (none at its start), read where it lies.
+      previous(live) {
+        const order = live || !queue ? lib.queue : queue;
+        const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
+        return before && before.file ? libEntry(before) : null;
+      },
+      fallback: () => {
+        core.setSource(URL.createObjectURL(track.file));
+        core.startAudio();
+      },
+      failed() {
+      },
+      release() {
+      }
+    };
+  }
+  var LIB_QUEUE = {
+    step: (by) => libStep(by, false),
+    ended: () => libStep(1, true),
+    leave: () => {
+      lib.queue = null;
+      lib.queueFrom = null;
+      lib.current = null;
+      libShowCover(null);
+      libRender();
+    },
+    shuffled: () => lib.shuffle,
+    // The track that plays when the one of queue ends by itself, and the queue then, without moving
+    // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
+    // the same queue always names the same next track (gapless playback asks before it is heard).
+    peek(queue) {
+      if (!queue) return null;
+      let seed = queue.order.reduce((h, id) => Math.imul(h ^ id, 2654435761) >>> 0, queue.pos + 1);
+      const random = () => (seed = Math.imul(seed, 1664525) + 1013904223 >>> 0) / 2 ** 32;
+      let next = queue;
+      for (let i = 0; i < queue.order.length; i++) {
+        next = libQueueNext(next, { repeat: lib.repeat, shuffle: lib.shuffle, ended: i === 0, random });
+        if (!next) return null;
+        const track = lib.byId.get(next.order[next.pos]);
+        if (track && track.file) return { track, queue: next };
+      }
+      return null;
+    },
+    // The peeked track has started sounding, joined on to the last: the queue stands on it.
+    joined(track, queue) {
+      if (queue) lib.queue = queue;
+      lib.failedInRow = 0;
+      core.play(libEntry(track), true);
+    },
+    // The peeked track starts (a crossfade into it): the queue stands on it.
+    play(track, queue) {
+      if (queue) lib.queue = queue;
+      lib.failedInRow = 0;
+      core.play(libEntry(track));
+    }
+  };
+  async function libPlay(track) {
+    if (!track.file && !await libReopen(track)) return;
+    if (!track.file) return;
+    lib.queueFrom = null;
+    lib.queue = libQueueStart(lib.view.map((t2) => t2.id), track.id, lib.shuffle);
+    lib.failedInRow = 0;
+    core.play(libEntry(track));
+  }
+  async function libPlayQueue(tracks, start, name) {
+    const ids = tracks.map((t2) => t2.id);
+    const first = start && start.file ? start : tracks.find((t2) => t2.file);
+    if (!first) return false;
+    lib.queueFrom = { name, ids };
+    lib.queue = libQueueStart(ids, first.id, lib.shuffle);
+    lib.failedInRow = 0;
+    core.play(libEntry(first));
+    return true;
+  }
+  function libStep(by, ended2) {
+    if (!lib.queue) return;
+    for (let tries = lib.queue.order.length, first = true; tries > 0; tries--, first = false) {
+      const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended: ended2 && first };
+      const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
+      if (!next || !first && next.pos === lib.queue.pos && next.order === lib.queue.order) break;
+      lib.queue = next;
+      const track = lib.byId.get(next.order[next.pos]);
+      if (track && track.file) {
+        core.play(libEntry(track));
+        return;
+      }
+    }
+    core.stop();
+  }
+  function libNowPlaying({ entry }) {
+    if (entry.kind !== "library") return;
+    lib.current = entry.track;
+    libRender();
+    libLoadCover(entry.track);
+  }
+  function libFailed(track) {
+    if (lib.current !== track) return;
+    track.problem = "could not be played";
+    lib.failedInRow++;
+    libRender();
+    if (lib.queue && lib.failedInRow < lib.queue.order.length) libStep(1, false);
+    else core.stop();
+  }
+  async function libLoadCover(track) {
+    libShowCover(null);
+    if (!track.hasPicture) return;
+    let fields2 = null;
+    try {
+      fields2 = await trackTags(trackFileSource(track.file), track.path, { picture: true });
+    } catch (err) {
+      return;
+    }
+    if (lib.current !== track || !fields2.picture) return;
+    const { mime, data } = fields2.picture;
+    libShowCover(URL.createObjectURL(new Blob([data], { type: mime || "image/jpeg" })));
+    showMetadata(
+      track.title,
+      track.artist || track.albumArtist,
+      track.album,
+      [{ src: lib.coverUrl, type: mime || "image/jpeg" }]
+    );
+  }
+  function libShowCover(url) {
+    if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
+    lib.coverUrl = url;
+    const art = $(".art");
+    art.classList.toggle("lib-cover", Boolean(url));
+    if (url) art.style.setProperty("--cover", 'url("' + url + '")');
+    else art.style.removeProperty("--cover");
+  }
+  function libToggleShuffle() {
+    lib.shuffle = !lib.shuffle;
+    libShowModes();
+    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.queueFrom ? lib.queueFrom.ids : lib.view.map((t2) => t2.id), lib.shuffle);
+    libNotify("modes");
+  }
+  function libCycleRepeat() {
+    lib.repeat = { off: "all", all: "one", one: "off" }[lib.repeat];
+    libShowModes();
+    libNotify("modes");
+  }
+  function libShowModes() {
+    $("#libraryShuffle").setAttribute("aria-pressed", String(lib.shuffle));
+    const button = $("#libraryRepeat");
+    button.setAttribute("aria-pressed", String(lib.repeat !== "off"));
+    button.dataset.mode = lib.repeat;
+    button.textContent = "🔁 Repeat: " + lib.repeat;
+  }
+  function libSessionQueue() {
+    if (!lib.queue || !lib.current) return null;
+    const pathsOf = (ids) => ids.map((id) => lib.byId.get(id)).filter(Boolean).map((t2) => t2.path);
+    const order = pathsOf(lib.queue.order);
+    const pos = order.indexOf(lib.current.path);
+    if (pos < 0) return null;
+    return { order, pos, from: lib.queueFrom ? { name: lib.queueFrom.name, paths: pathsOf(lib.queueFrom.ids) } : null };
+  }
+  function libSessionBack({ order, pos, from, shuffle, repeat }) {
+    const idsOf = (paths) => paths.map((p) => lib.byPath.get(p)).filter(Boolean).map((t2) => t2.id);
+    const track = lib.byPath.get(order[pos]);
+    if (!track) return null;
+    lib.shuffle = shuffle;
+    lib.repeat = repeat;
+    libShowModes();
+    const ids = idsOf(order);
+    lib.queueFrom = from ? { name: from.name, ids: idsOf(from.paths) } : { name: null, ids: lib.view.map((t2) => t2.id) };
+    lib.queue = { order: ids, pos: ids.indexOf(track.id) };
+    lib.failedInRow = 0;
+    return track;
+  }
+  function libCue(track, at, { play: play2, wake }) {
+    core.cue(libEntry(track), at, { duration: track.duration, play: play2, wake });
+  }
+  function libBuildSection() {
+    const section = document.createElement("section");
+    section.className = "panel";
+    section.id = "sec-library";
+    section.innerHTML = `<h2>Library · your music</h2>
+    <div class="row lib-bring">
+      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
+      <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
+      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
+      <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
+      <span id="libraryStatus" role="status"></span>
+    </div>
+    <div class="row lib-tools">
+      <input type="search" id="librarySearch" placeholder="Search title, artist, album" aria-label="Search the library" autocomplete="off">
+      <label>Sort <select id="librarySort">
+        <option value="artist">Artist · album · track</option><option value="title">Title</option><option value="added">Date added</option>
+      </select></label>
+      <button class="btn" id="libraryShuffle" type="button" aria-pressed="false">🔀 Shuffle</button>
+      <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
+      <span id="libraryCount"></span>
+    </div>
+    <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
+    <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
+    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
+    $("#sec-list").after(section);
+    $("#libraryChoose").addEventListener("click", libChooseFolder);
+    $("#libraryRegrant").addEventListener("click", () => libReopen());
+    $("#libraryFolderInput").addEventListener("change", libTakeInput);
+    $("#libraryFiles").addEventListener("change", libTakeInput);
+    $("#librarySearch").addEventListener("input", (e) => {
+      lib.query = e.target.value;
+      libRefresh();
+    });
+    $("#librarySort").addEventListener("change", (e) => {
+      lib.sort = e.target.value;
+      libRefresh();
+    });
+    $("#libraryShuffle").addEventListener("click", libToggleShuffle);
+    $("#libraryRepeat").addEventListener("click", libCycleRepeat);
+    const list = $("#libraryList");
+    list.addEventListener("scroll", libQueueRender, { passive: true });
+    list.addEventListener("click", (e) => {
+      const track = libRowOf(e);
+      if (track) libPlay(track);
+    });
+    list.addEventListener("keydown", libListKey);
+    libRefresh();
+  }
+  function libraryStart() {
+    libBuildSection();
+    core.on("track", libNowPlaying);
+    core.on("failed", ({ entry }) => {
+      if (entry.kind === "library") libFailed(entry.track);
+    });
+    lib.restored = libRestore();
+  }
+
+  // page/session.mjs
+  var SESSION_POSITION_MS = 5e3;
+  var SESSION_REPEATS = ["off", "all", "one"];
+  var session = {
+    ready: false,
+    // the saved session was looked at: from now on what plays is written
+    saved: null,
+    // the queue as last written, by paths: {order, from}
+    last: null,
+    // the library's queue when last written in full: {order, pos, track, path, index}
+    written: 0,
+    // when the position was last written (performance.now())
+    held: null
+    // the track taken up, while it waits for its file: {track, at, play}
+  };
+  var sameList = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+  var sameFrom = (a, b) => !a || !b ? a === b : a.name === b.name && sameList(a.paths, b.paths);
+  function sessionSave() {
+    if (!session.ready) return;
+    session.written = performance.now();
+    const queue = lib.queue;
+    const last = session.last;
+    const modes = { shuffle: lib.shuffle, repeat: lib.repeat };
+    if (last && queue && queue.order === last.order && queue.pos === last.pos && lib.current === last.track) {
+      storeRun("session", "readwrite", (store) => {
+        store.put({ path: last.path, pos: last.index, time: core.time(), ...modes }, "now");
+        sessionCommit(store);
+      });
+      return;
+    }
+    const state2 = libSessionQueue();
+    if (!state2) {
+      session.last = null;
+      if (session.saved) storeRun("session", "readwrite", (store) => {
+        store.delete("now");
+        store.delete("queue");
+        sessionCommit(store);
+      });
+      session.saved = null;
+      return;
+    }
+    const changed = !session.saved || !sameList(state2.order, session.saved.order) || !sameFrom(state2.from, session.saved.from);
+    const path = state2.order[state2.pos];
+    session.last = { order: queue.order, pos: queue.pos, track: lib.current, path, index: state2.pos };
+    if (changed) session.saved = { order: state2.order, from: state2.from };
+    storeRun("session", "readwrite", (store) => {
+      store.put({ path, pos: state2.pos, time: core.time(), ...modes }, "now");
+      if (changed) store.put(session.saved, "queue");
+      sessionCommit(store);
+    });
+  }
+  function sessionCommit(store) {
+    if (store.transaction.commit) store.transaction.commit();
+  }
+  function sessionPosition() {
+    if (core.playing && performance.now() - session.written >= SESSION_POSITION_MS) sessionSave();
+  }
+  function sessionValid(now, queue) {
+    const paths = (list) => Array.isArray(list) && list.every((p) => typeof p === "string");
+    if (!now || !queue || !paths(queue.order) || typeof now.path !== "string") return null;
+    if (!Number.isInteger(now.pos) || queue.order[now.pos] !== now.path) return null;
+    if (!(now.time >= 0) || !Number.isFinite(now.time) || typeof now.shuffle !== "boolean" || !SESSION_REPEATS.includes(now.repeat)) return null;
+    const from = queue.from;
+    if (from !== null && !(from && paths(from.paths) && (from.name === null || typeof from.name === "string"))) return null;
+    return { order: queue.order, pos: now.pos, from, shuffle: now.shuffle, repeat: now.repeat, time: now.time };
+  }
+  async function sessionRestore() {
+    const [now, queue] = await Promise.all([storeGet("session", "now"), storeGet("session", "queue")]);
+    const saved = sessionValid(now, queue);
+    if (!saved) return false;
+    await lib.restored;
+    if (core.entry) return false;
+    const track = libSessionBack(saved);
+    if (!track) return false;
+    session.saved = { order: saved.order, from: saved.from };
+    session.held = { track, at: saved.time, play: false };
+    sessionCue();
+    return true;
+  }
+  function sessionCue() {
+    const held = session.held;
+    if (held.track.file) session.held = null;
+    else libSayReopen(held.track);
+    libCue(held.track, held.at, { play: held.play, wake: () => sessionWake(held) });
+  }
+  function sessionWake(held) {
+    if (session.held !== held) return;
+    held.play = true;
+    held.at = core.time();
+    if (!libFileComing(held.track)) libReopen(held.track);
+  }
+  function sessionFiles() {
+    if (session.held && session.held.track.file && core.entry && core.entry.track === session.held.track) sessionCue();
+  }
+  function sessionStart() {
+    lib.watchers.push((what) => what === "files" ? sessionFiles() : sessionSave());
+    core.on("track", () => sessionSave());
+    core.on("position", sessionPosition);
+    addEventListener("pagehide", sessionSave);
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "hidden") sessionSave();
+    });
+    return sessionRestore().catch(() => false).then((back) => {
+      session.ready = true;
+      return back;
+    });
   }
 
   // page/levels.mjs
@@ -4492,1126 +5875,6 @@
     for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
   }
 
-  // page/store.mjs
-  var STORE_DB_NAME = "corvelle-library";
-  var STORE_DB_VERSION = 3;
-  var STORE_NAMES = ["tags", "folders", "playlists", "stats", "session"];
-  var opened = null;
-  function storeDb() {
-    opened ??= new Promise((resolve) => {
-      try {
-        const request = indexedDB.open(STORE_DB_NAME, STORE_DB_VERSION);
-        request.onupgradeneeded = (e) => {
-          const db = request.result;
-          if (e.oldVersion < 2) {
-            for (const name of ["tags", "folders"]) if (db.objectStoreNames.contains(name)) db.deleteObjectStore(name);
-          }
-          for (const name of STORE_NAMES) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
-        };
-        request.onsuccess = () => {
-          request.result.onversionchange = () => request.result.close();
-          resolve(request.result);
-        };
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      } catch (err) {
-        resolve(null);
-      }
-    });
-    return opened;
-  }
-  async function storeRun(name, mode, fn, fallback) {
-    const db = await storeDb();
-    if (!db) return fallback;
-    return new Promise((resolve) => {
-      try {
-        const tx = db.transaction(name, mode);
-        const result = fn(tx.objectStore(name));
-        tx.oncomplete = () => resolve(typeof result === "function" ? result() : result);
-        tx.onerror = tx.onabort = () => resolve(fallback);
-      } catch (err) {
-        resolve(fallback);
-      }
-    });
-  }
-  function storeEntries(name) {
-    return storeRun(name, "readonly", (store) => {
-      const got = [[], []];
-      store.getAllKeys().onsuccess = (e) => {
-        got[0] = e.target.result;
-      };
-      store.getAll().onsuccess = (e) => {
-        got[1] = e.target.result;
-      };
-      return () => got[0].map((key, i) => [key, got[1][i]]);
-    }, []);
-  }
-
-  // page/queue.mjs
-  function libFold(text2) {
-    return String(text2 || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
-  }
-  function libKeys(track) {
-    const last = "￿";
-    return {
-      search: libFold(track.title + "\n" + track.artist + "\n" + track.album + "\n" + track.albumArtist),
-      artist: libFold(track.albumArtist || track.artist) || last,
-      album: libFold(track.album) || last,
-      title: libFold(track.title),
-      path: track.path
-    };
-  }
-  function libMatches(track, foldedWords) {
-    return foldedWords.every((word) => track.keys.search.includes(word));
-  }
-  var libByText = (a, b) => a < b ? -1 : a > b ? 1 : 0;
-  var LIB_SORTS = {
-    artist: (a, b) => libByText(a.keys.artist, b.keys.artist) || libByText(a.keys.album, b.keys.album) || a.disc - b.disc || a.track - b.track || libByText(a.keys.title, b.keys.title) || libByText(a.keys.path, b.keys.path),
-    title: (a, b) => libByText(a.keys.title, b.keys.title) || LIB_SORTS.artist(a, b),
-    added: (a, b) => a.added - b.added
-  };
-  var libWords = (query) => libFold(query).split(/\s+/).filter(Boolean);
-  function libView(tracks, query, sort) {
-    const words = libWords(query);
-    const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
-    return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
-  }
-  function libViewUpdate(view, changed, query, sort) {
-    const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
-    const words = libWords(query);
-    const moving = new Set(changed);
-    const staying = view.filter((track) => !moving.has(track));
-    const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
-    const out = [];
-    let at = 0;
-    for (const track of coming) {
-      let lo = at, hi = staying.length;
-      while (lo < hi) {
-        const mid = lo + hi >>> 1;
-        if (compare(staying[mid], track) < 0) lo = mid + 1;
-        else hi = mid;
-      }
-      while (at < lo) out.push(staying[at++]);
-      out.push(track);
-    }
-    while (at < staying.length) out.push(staying[at++]);
-    return out;
-  }
-  function libShuffled(items2, random = Math.random) {
-    const out = items2.slice();
-    for (let i = out.length - 1; i > 0; i--) {
-      const j = Math.floor(random() * (i + 1));
-      [out[i], out[j]] = [out[j], out[i]];
-    }
-    return out;
-  }
-  function libQueueStart(viewIds, startId, shuffle, random = Math.random) {
-    if (!shuffle) return { order: viewIds.slice(), pos: Math.max(0, viewIds.indexOf(startId)) };
-    return { order: [startId, ...libShuffled(viewIds.filter((id) => id !== startId), random)], pos: 0 };
-  }
-  function libQueueNext(queue, { repeat = "off", shuffle = false, ended: ended2 = false, random = Math.random } = {}) {
-    if (!queue.order.length) return null;
-    if (ended2 && repeat === "one") return queue;
-    if (queue.pos + 1 < queue.order.length) return { order: queue.order, pos: queue.pos + 1 };
-    if (repeat === "off") return null;
-    if (!shuffle || queue.order.length < 2) return { order: queue.order, pos: 0 };
-    const last = queue.order[queue.pos];
-    const order = libShuffled(queue.order.filter((id) => id !== last), random);
-    order.splice(1 + Math.floor(random() * order.length), 0, last);
-    return { order, pos: 0 };
-  }
-  function libQueuePrev(queue, { repeat = "off" } = {}) {
-    if (!queue.order.length) return null;
-    if (queue.pos > 0) return { order: queue.order, pos: queue.pos - 1 };
-    return { order: queue.order, pos: repeat === "off" ? 0 : queue.order.length - 1 };
-  }
-  function libQueueRebase(queue, viewIds, shuffle, random = Math.random) {
-    const current = queue.order[queue.pos];
-    const at = viewIds.indexOf(current);
-    if (!shuffle && at >= 0) return { order: viewIds.slice(), pos: at };
-    const played = queue.order.slice(0, queue.pos + 1);
-    const done = new Set(played);
-    const rest = viewIds.filter((id) => !done.has(id));
-    return { order: [...played, ...shuffle ? libShuffled(rest, random) : rest], pos: queue.pos };
-  }
-  var grouped = (n) => n.toLocaleString("en-US");
-  function libCountText(n) {
-    return grouped(n) + (n === 1 ? " track" : " tracks");
-  }
-  function libSkippedText(n) {
-    return n ? grouped(n) + (n === 1 ? " file skipped" : " files skipped") : "";
-  }
-  function libDurationText(seconds) {
-    if (!(seconds > 0) || !Number.isFinite(seconds)) return "";
-    const s = Math.round(seconds);
-    const two = (n) => String(n).padStart(2, "0");
-    const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60;
-    return (h ? h + ":" + two(m) : String(m)) + ":" + two(s % 60);
-  }
-
-  // page/smart-rules.mjs
-  var SMART_DAY_MS = 24 * 60 * 60 * 1e3;
-  var PLAY_COUNTS_AFTER_S = 4 * 60;
-  var SMART_FIELDS = [
-    { value: "artist", label: "Artist", kind: "text" },
-    { value: "albumArtist", label: "Album artist", kind: "text" },
-    { value: "album", label: "Album", kind: "text" },
-    { value: "genre", label: "Genre", kind: "text" },
-    { value: "year", label: "Year", kind: "number" },
-    { value: "duration", label: "Length (seconds)", kind: "number" },
-    { value: "added", label: "Date added", kind: "date" },
-    { value: "plays", label: "Plays", kind: "number" },
-    { value: "lastPlayed", label: "Last played", kind: "date" }
-  ];
-  var SMART_KIND = new Map(SMART_FIELDS.map((f) => [f.value, f.kind]));
-  function playCounted(soundedSeconds, duration2) {
-    const needed = Number.isFinite(duration2) && duration2 > 0 ? Math.min(duration2 / 2, PLAY_COUNTS_AFTER_S) : PLAY_COUNTS_AFTER_S;
-    return soundedSeconds >= needed;
-  }
-
-  // page/plays.mjs
-  var PLAYS_SEEN_SLICE = 500;
-  var PLAYS_STEP_MAX_S = 2;
-  var plays = {
-    path: null,
-    // the library track playing now
-    sounded: 0,
-    // seconds of it heard in this playing
-    counted: false,
-    // this playing has been counted
-    last: null
-    // the position last reported while sounding; null after a cut (seek, pause)
-  };
-  function playsCount(path) {
-    const now = Date.now();
-    return storeRun("stats", "readwrite", (store) => {
-      store.get(path).onsuccess = (e) => {
-        const old = e.target.result || {};
-        store.put({ added: old.added ?? now, plays: (old.plays || 0) + 1, lastPlayed: now }, path);
-      };
-      return true;
-    }, false);
-  }
-  function playsTrack({ entry }) {
-    const library = entry && entry.kind === "library" && entry.track;
-    plays.path = library ? entry.track.path : null;
-    plays.sounded = 0;
-    plays.counted = false;
-    plays.last = null;
-  }
-  function playsPosition(at, ending = false) {
-    if (!plays.path || !core.playing || core.audio.paused && !ending || !Number.isFinite(at)) {
-      plays.last = null;
-      return;
-    }
-    const step2 = plays.last === null ? 0 : at - plays.last;
-    if (step2 > 0 && step2 <= PLAYS_STEP_MAX_S) plays.sounded += step2;
-    plays.last = at;
-    if (!plays.counted && playCounted(plays.sounded, core.duration())) {
-      plays.counted = true;
-      playsCount(plays.path);
-    }
-  }
-  function playsStart() {
-    core.on("track", playsTrack);
-    core.on("position", () => playsPosition(core.time()));
-    core.on("interrupt", () => {
-      plays.last = null;
-    });
-    core.on("playstate", () => {
-      plays.last = null;
-    });
-    core.on("ended", () => playsPosition(core.duration(), true));
-  }
-  async function playsSeen(paths) {
-    const now = Date.now();
-    for (let i = 0; i < paths.length; i += PLAYS_SEEN_SLICE) {
-      const slice = paths.slice(i, i + PLAYS_SEEN_SLICE);
-      await storeRun("stats", "readwrite", (store) => {
-        for (const path of slice) {
-          store.getKey(path).onsuccess = (e) => {
-            if (e.target.result === void 0) store.put({ added: now, plays: 0 }, path);
-          };
-        }
-      }, void 0);
-    }
-  }
-  async function playsStats() {
-    return new Map(await storeEntries("stats"));
-  }
-
-  // page/library.mjs
-  var LIB_ROW_HEIGHT = 46;
-  var LIB_ROWS_SHOWN = 10;
-  var LIB_OVERSCAN = 8;
-  var LIB_READERS = 8;
-  var LIB_REFRESH_MS = 300;
-  var LIB_MAKE_SLICE = 1e3;
-  var LIB_CHECK_MS = 12;
-  var LIB_CACHE_SLICE = 500;
-  var LIB_TYPES = {
-    // extension: what the browser is asked whether it plays it
-    mp3: "audio/mpeg",
-    m4a: "audio/mp4",
-    aac: "audio/aac",
-    mp4: "audio/mp4",
-    ogg: "audio/ogg",
-    oga: "audio/ogg",
-    opus: 'audio/ogg; codecs="opus"',
-    flac: "audio/flac",
-    wav: "audio/wav",
-    webm: "audio/webm"
-  };
-  var lib = {
-    tracks: [],
-    // every track, in the order added
-    byId: /* @__PURE__ */ new Map(),
-    byPath: /* @__PURE__ */ new Map(),
-    // path → track: a file comes in once
-    view: [],
-    // the tracks as listed: search and sort applied
-    query: "",
-    sort: "artist",
-    viewOf: null,
-    // the query and sort the view was made for: {query, sort}
-    changed: /* @__PURE__ */ new Set(),
-    // tracks new or with new fields since the view was made
-    viewStale: false,
-    // tracks have left: the view is made again whole
-    shuffle: false,
-    repeat: "off",
-    // 'off' | 'all' | 'one'
-    queue: null,
-    // {order: ids, pos} while a library track is what plays
-    queueFrom: null,
-    // {name, ids}: the list the queue was started from where not the view (a
-    // playlist, a restored session); it follows neither search nor sort
-    current: null,
-    failedInRow: 0,
-    // tracks that failed one after the other: the queue stops when all have
-    active: -1,
-    // the row the keyboard is on (index into view)
-    // A track is 'listed' (its name only), 'cached' (tags from the cache, its file not yet checked
-    // against them), 'unread', 'reading', 'read' or 'failed'.
-    checks: [],
-    // listed and cached tracks, checked from checksAt on
-    checksAt: 0,
-    checksUrgent: [],
-    // those on screen
-    checking: false,
-    urgent: [],
-    // unread tracks on screen
-    pending: [],
-    // every other unread track, read from pendingAt on
-    pendingAt: 0,
-    reading: 0,
-    skipped: [],
-    // {path, reason}
-    coverUrl: null,
-    folder: null,
-    // the remembered folder: {handle, name, paths}
-    nextId: 1,
-    refreshTimer: null,
-    renderQueued: false,
-    rows: [],
-    // the row elements in use, recycled as the list scrolls
-    saving: /* @__PURE__ */ new Map(),
-    // key → fields, waiting to be written to the tag cache
-    renderTimes: null
-    // where a benchmark sets an array: the time of each libRender, in ms
-  };
-  function libExtension(name) {
-    const dot = name.lastIndexOf(".");
-    return dot < 0 ? "" : name.slice(dot + 1).toLowerCase();
-  }
-  function libPlayable(file) {
-    const ext = libExtension(file.name);
-    if (ext === "mp3") return true;
-    return [file.type, LIB_TYPES[ext]].some((type) => type && type.startsWith("audio/") && libCanPlay(type));
-  }
-  function libCanPlay(type) {
-    lib.canPlay ??= /* @__PURE__ */ new Map();
-    if (!lib.canPlay.has(type)) lib.canPlay.set(type, document.createElement("audio").canPlayType(type) !== "");
-    return lib.canPlay.get(type);
-  }
-  var libYield = () => new Promise((done) => setTimeout(done, 0));
-  async function libWalkHandle(dir, prefix, take) {
-    const files = [];
-    const folders = [];
-    try {
-      for await (const entry of dir.values()) (entry.kind === "directory" ? folders : files).push(entry);
-    } catch (err) {
-      libSkip(prefix + "/", "could not be listed");
-    }
-    const opened2 = await Promise.all(files.map(async (entry) => {
-      const path = prefix + "/" + entry.name;
-      try {
-        return { file: await entry.getFile(), path };
-      } catch (err) {
-        libSkip(path, "could not be opened");
-        return null;
-      }
-    }));
-    take(opened2.filter(Boolean));
-    for (const folder of folders) await libWalkHandle(folder, prefix + "/" + folder.name, take);
-  }
-  async function libWalkEntry(entry, out) {
-    const path = entry.fullPath.replace(/^\//, "");
-    if (entry.isFile) {
-      try {
-        out.push({ file: await new Promise((ok, fail) => entry.file(ok, fail)), path });
-      } catch (err) {
-        libSkip(path, "could not be opened");
-      }
-      return out;
-    }
-    const reader = entry.createReader();
-    for (; ; ) {
-      const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail)).catch(() => null);
-      if (!batch) {
-        libSkip(path + "/", "could not be listed");
-        break;
-      }
-      if (!batch.length) break;
-      for (const child of batch) await libWalkEntry(child, out);
-    }
-    return out;
-  }
-  function libSkip(path, reason) {
-    lib.skipped.push({ path, reason });
-    libShowCounts();
-  }
-  var LIB_FIELDS = [
-    "title",
-    "artist",
-    "albumArtist",
-    "album",
-    "genre",
-    "track",
-    "trackTotal",
-    "disc",
-    "discTotal",
-    "year",
-    "duration",
-    "hasPicture"
-  ];
-  function libSetFields(track, fields2) {
-    for (const name of LIB_FIELDS) track[name] = fields2[name];
-    track.keys = libKeys(track);
-    lib.changed.add(track);
-  }
-  function libNewTrack(path, file, record) {
-    const id = lib.nextId++;
-    const track = {
-      id,
-      path,
-      file,
-      size: 0,
-      modified: 0,
-      added: id,
-      // ids only grow: 'added' orders them
-      state: record ? "cached" : "listed",
-      cached: record || null,
-      problem: ""
-    };
-    libSetFields(track, record || tagTrack({}, path));
-    lib.tracks.push(track);
-    lib.byId.set(track.id, track);
-    lib.byPath.set(path, track);
-    return track;
-  }
-  async function libAdd(found) {
-    const fresh = [];
-    for (const { file, path } of found) {
-      if (!libPlayable(file)) {
-        libSkip(path, "not a format this browser plays");
-        continue;
-      }
-      const known = lib.byPath.get(path);
-      if (!known) fresh.push({ file, path });
-      else if (!known.file) {
-        known.file = file;
-        libQueueCheck(known);
-      }
-    }
-    for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
-      if (i) await libYield();
-      for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
-      libRefresh();
-    }
-    if (!fresh.length) libRefresh();
-    playsSeen(fresh.map((f) => f.path));
-    await libCheckAll();
-  }
-  function libQueueCheck(track) {
-    if (track.state === "read" || track.state === "failed") track.state = track.cached ? "cached" : "listed";
-    lib.checks.push(track);
-  }
-  function libNextCheck() {
-    while (lib.checksUrgent.length) {
-      const track = lib.checksUrgent.pop();
-      if (libNeedsCheck(track)) return track;
-    }
-    while (lib.checksAt < lib.checks.length) {
-      const track = lib.checks[lib.checksAt++];
-      if (libNeedsCheck(track)) return track;
-    }
-    lib.checks = [];
-    lib.checksAt = 0;
-    return void 0;
-  }
-  var libNeedsCheck = (track) => (track.state === "listed" || track.state === "cached") && track.file && !track.inCheck;
-  async function libCheckAll() {
-    if (lib.checking) return;
-    lib.checking = true;
-    try {
-      for (; ; ) {
-        const batch = [];
-        for (let track; track = libNextCheck(); ) {
-          track.inCheck = true;
-          batch.push(track);
-        }
-        if (!batch.length) break;
-        const records = await libCacheLookUp(batch.filter((t2) => !t2.cached).map((t2) => t2.path));
-        for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
-          if (i) await libYield();
-          for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
-            const record = records.get(track.path);
-            if (!record) continue;
-            track.cached = record;
-            track.state = "cached";
-            libSetFields(track, record);
-          }
-          if (lib.changed.size) libRefresh();
-        }
-        for (let i = 0; i < batch.length; ) {
-          await libYield();
-          const until = performance.now() + LIB_CHECK_MS;
-          do
-            libCheckOne(batch[i++]);
-          while (i < batch.length && performance.now() < until);
-          libPump();
-        }
-      }
-    } finally {
-      lib.checking = false;
-    }
-  }
-  function libCheckOne(track) {
-    track.inCheck = false;
-    if (!track.file) return;
-    track.size = track.file.size;
-    track.modified = track.file.lastModified;
-    const record = track.cached;
-    track.cached = null;
-    if (record && record.size === track.size && record.modified === track.modified) {
-      track.state = "read";
-      return;
-    }
-    track.state = "unread";
-    lib.pending.push(track);
-  }
-  function libNextPending() {
-    if (lib.pendingAt >= lib.pending.length) {
-      lib.pending = [];
-      lib.pendingAt = 0;
-      return void 0;
-    }
-    return lib.pending[lib.pendingAt++];
-  }
-  function libPump() {
-    while (lib.reading < LIB_READERS) {
-      const track = lib.urgent.pop() || libNextPending();
-      if (!track) break;
-      if (track.state !== "unread" || !track.file) continue;
-      track.state = "reading";
-      lib.reading++;
-      libReadTags(track).finally(() => {
-        lib.reading--;
-        libPump();
-      });
-    }
-    libShowStatus(lib.reading ? "Reading tags…" : "");
-  }
-  async function libReadTags(track) {
-    try {
-      const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), track.path);
-      libSetFields(track, fields2);
-      track.state = "read";
-      libCachePut(track);
-    } catch (err) {
-      track.state = "failed";
-      track.problem = "could not be read";
-    }
-    libScheduleRefresh();
-  }
-  var LIB_WORKERS = 4;
-  function libWorkers() {
-    if (lib.workers !== void 0) return lib.workers;
-    lib.workers = null;
-    try {
-      lib.workers = Array.from({ length: LIB_WORKERS }, () => {
-        const worker = pageWorker(TAGS_WORKER);
-        worker.onmessage = (e) => {
-          const job = lib.jobs.get(e.data.id);
-          lib.jobs.delete(e.data.id);
-          if (job) e.data.error ? job.fail(new Error(e.data.error)) : job.done(e.data.fields);
-        };
-        return worker;
-      });
-      lib.jobs = /* @__PURE__ */ new Map();
-      lib.nextJob = 1;
-    } catch (err) {
-      lib.workers = null;
-    }
-    return lib.workers;
-  }
-  function libTagsInWorker(track) {
-    const workers = libWorkers();
-    if (!workers) return Promise.resolve(null);
-    const id = lib.nextJob++;
-    return new Promise((done, fail) => {
-      lib.jobs.set(id, { done, fail });
-      workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
-    });
-  }
-  function libCacheGet(keys) {
-    if (!keys.length) return Promise.resolve([]);
-    return storeRun("tags", "readonly", (store) => {
-      const found = new Array(keys.length);
-      keys.forEach((key, i) => {
-        store.get(key).onsuccess = (e) => {
-          found[i] = e.target.result;
-        };
-      });
-      return () => found;
-    }, []);
-  }
-  async function libCacheLookUp(paths) {
-    const found = /* @__PURE__ */ new Map();
-    const byRoot = /* @__PURE__ */ new Map();
-    for (const path of paths) {
-      const root = path.slice(0, path.indexOf("/") + 1);
-      if (!byRoot.has(root)) byRoot.set(root, []);
-      byRoot.get(root).push(path);
-    }
-    for (const [root, list] of byRoot) {
-      if (root && list.length >= LIB_CACHE_SLICE) {
-        const wanted = new Set(list);
-        for (let after = null; ; ) {
-          const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
-          const [keys, values] = await storeRun("tags", "readonly", (store) => {
-            const got = [[], []];
-            store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
-              got[0] = e.target.result;
-            };
-            store.getAll(range, LIB_CACHE_SLICE).onsuccess = (e) => {
-              got[1] = e.target.result;
-            };
-            return () => got;
-          }, [[], []]);
-          keys.forEach((key, i) => {
-            if (wanted.has(key)) found.set(key, values[i]);
-          });
-          if (keys.length < LIB_CACHE_SLICE) break;
-          after = keys[keys.length - 1];
-        }
-      } else {
-        for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
-          const slice = list.slice(i, i + LIB_CACHE_SLICE);
-          (await libCacheGet(slice)).forEach((record, j) => {
-            if (record) found.set(slice[j], record);
-          });
-        }
-      }
-    }
-    return found;
-  }
-  function libCachePut(track) {
-    const record = { size: track.size, modified: track.modified };
-    for (const name of LIB_FIELDS) record[name] = track[name];
-    lib.saving.set(track.path, record);
-    clearTimeout(lib.saveTimer);
-    lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
-  }
-  async function libCacheFlush() {
-    const batch = [...lib.saving];
-    lib.saving.clear();
-    for (let i = 0; i < batch.length; i += LIB_CACHE_SLICE) {
-      if (i) await libYield();
-      storeRun("tags", "readwrite", (store) => {
-        for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path);
-      });
-    }
-    if (lib.folder) libRememberFolder();
-  }
-  function libRememberFolder() {
-    const { handle, name } = lib.folder;
-    const prefix = name + "/";
-    const paths = lib.tracks.filter((t2) => t2.path.startsWith(prefix)).map((t2) => t2.path);
-    lib.folder.paths = paths;
-    storeRun("folders", "readwrite", (store) => {
-      store.put({ handle, name, paths }, "last");
-    });
-  }
-  async function libRestore() {
-    if (!window.showDirectoryPicker) return;
-    const saved = await storeRun("folders", "readonly", (store) => {
-      let record = null;
-      store.get("last").onsuccess = (e) => {
-        record = e.target.result;
-      };
-      return () => record;
-    }, null);
-    if (!saved || !saved.handle || !Array.isArray(saved.paths)) return;
-    lib.folder = saved;
-    const cached = await libCacheGet(saved.paths);
-    saved.paths.forEach((path, i) => {
-      if (cached[i] && !lib.byPath.has(path)) libNewTrack(path, null, cached[i]);
-    });
-    libRefresh();
-    let state2 = "prompt";
-    try {
-      state2 = await saved.handle.queryPermission({ mode: "read" });
-    } catch (err) {
-    }
-    if (state2 === "granted") await libScanFolder(saved.handle);
-    else libShowRegrant(true);
-  }
-  async function libRegrant() {
-    if (!lib.folder) return false;
-    let state2 = "denied";
-    try {
-      state2 = await lib.folder.handle.requestPermission({ mode: "read" });
-    } catch (err) {
-    }
-    if (state2 !== "granted") {
-      libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`);
-      return false;
-    }
-    libShowRegrant(false);
-    await libScanFolder(lib.folder.handle);
-    return true;
-  }
-  async function libScanFolder(handle) {
-    libShowStatus(textFromFile`Listing “${handle.name}”…`);
-    const present = /* @__PURE__ */ new Set();
-    let batch = [];
-    const adding = [];
-    const flush = () => {
-      if (batch.length) adding.push(libAdd(batch));
-      batch = [];
-    };
-    await libWalkHandle(handle, handle.name, (found) => {
-      for (const item of found) {
-        present.add(item.path);
-        batch.push(item);
-      }
-      if (batch.length >= 250) flush();
-    });
-    flush();
-    await Promise.all(adding);
-    const prefix = handle.name + "/";
-    const gone = lib.tracks.filter((t2) => !t2.file && t2.path.startsWith(prefix) && !present.has(t2.path));
-    if (gone.length) libForget(gone);
-    lib.folder = { handle, name: handle.name, paths: [] };
-    libRememberFolder();
-    libShowStatus("");
-  }
-  function libForget(tracks) {
-    const leaving = new Set(tracks);
-    lib.tracks = lib.tracks.filter((t2) => !leaving.has(t2));
-    for (const t2 of tracks) {
-      lib.byId.delete(t2.id);
-      lib.byPath.delete(t2.path);
-      t2.file = null;
-    }
-    lib.viewStale = true;
-    libRefresh();
-  }
-  async function libChooseFolder() {
-    if (!window.showDirectoryPicker) {
-      $("#libraryFolderInput").click();
-      return;
-    }
-    let handle;
-    try {
-      handle = await window.showDirectoryPicker({ id: "corvelle-music", mode: "read" });
-    } catch (err) {
-      return;
-    }
-    await libScanFolder(handle);
-  }
-  async function libTakeInput(e) {
-    const files = Array.from(e.target.files || []);
-    e.target.value = "";
-    await libAdd(files.map((file) => ({ file, path: file.webkitRelativePath || file.name })));
-  }
-  function libTakeDrop(transfer) {
-    const items2 = Array.from(transfer.items || []).filter((item) => item.kind === "file");
-    const entries = items2.map((item) => item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
-    const folders = entries.some((entry) => entry && entry.isDirectory);
-    if (!folders && transfer.files.length < 2) return false;
-    const files = Array.from(transfer.files);
-    (async () => {
-      const found = [];
-      for (let i = 0; i < items2.length; i++) {
-        if (entries[i]) await libWalkEntry(entries[i], found);
-        else if (files[i]) found.push({ file: files[i], path: files[i].name });
-      }
-      await libAdd(found);
-    })();
-    return true;
-  }
-  function libRefresh() {
-    clearTimeout(lib.refreshTimer);
-    lib.refreshTimer = null;
-    const current = lib.view[lib.active];
-    const { query, sort } = lib;
-    if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
-    else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
-    lib.viewOf = { query, sort };
-    lib.viewStale = false;
-    lib.changed.clear();
-    lib.active = current ? lib.view.indexOf(current) : -1;
-    if (lib.queue && !lib.queueFrom) lib.queue = libQueueRebase(lib.queue, lib.view.map((t2) => t2.id), lib.shuffle);
-    const list = $("#libraryList");
-    list.firstElementChild.style.height = lib.view.length * LIB_ROW_HEIGHT + "px";
-    list.style.height = Math.min(LIB_ROWS_SHOWN, Math.max(lib.view.length, 1)) * LIB_ROW_HEIGHT + 2 + "px";
-    list.hidden = !lib.tracks.length;
-    $(".lib-hint").hidden = lib.tracks.length > 0;
-    libShowCounts();
-    libRender();
-  }
-  function libScheduleRefresh() {
-    if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
-  }
-  function libQueueRender() {
-    if (lib.renderQueued) return;
-    lib.renderQueued = true;
-    requestAnimationFrame(() => {
-      lib.renderQueued = false;
-      libRender();
-    });
-  }
-  function libRowElement() {
-    const row = document.createElement("div");
-    row.className = "lib-row";
-    row.setAttribute("role", "option");
-    for (const part of ["lib-title", "lib-artist", "lib-album", "lib-time"]) {
-      const span = document.createElement("span");
-      span.className = part;
-      row.appendChild(span);
-    }
-    return row;
-  }
-  function libRender() {
-    const started = lib.renderTimes ? performance.now() : 0;
-    const list = $("#libraryList");
-    const canvas = list.firstElementChild;
-    const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
-    const last = Math.min(lib.view.length, Math.ceil((list.scrollTop + list.clientHeight) / LIB_ROW_HEIGHT) + LIB_OVERSCAN);
-    while (lib.rows.length < last - first) lib.rows.push(canvas.appendChild(libRowElement()));
-    while (lib.rows.length > last - first) lib.rows.pop().remove();
-    for (let i = first; i < last; i++) {
-      const track = lib.view[i];
-      const row = lib.rows[i - first];
-      libFillRow(row, track, i);
-      if (track.state === "unread") lib.urgent.push(track);
-      else if (libNeedsCheck(track)) lib.checksUrgent.push(track);
-    }
-    if (lib.urgent.length) libPump();
-    list.setAttribute("aria-activedescendant", lib.active >= first && lib.active < last ? "lib-row-" + lib.active : "");
-    if (lib.renderTimes) lib.renderTimes.push(performance.now() - started);
-  }
-  function libFillRow(row, track, index) {
-    row.id = "lib-row-" + index;
-    row.dataset.id = track.id;
-    row.style.transform = "translateY(" + index * LIB_ROW_HEIGHT + "px)";
-    const [title, artist, album, time2] = row.children;
-    title.textContent = textClip(track.title);
-    artist.textContent = textClip(track.artist || track.albumArtist);
-    album.textContent = textClip(track.album);
-    time2.textContent = track.problem ? "⚠" : libDurationText(track.duration);
-    row.title = track.problem ? track.path + " — " + track.problem : track.path;
-    row.classList.toggle("on", track === lib.current);
-    row.classList.toggle("failed", Boolean(track.problem));
-    row.classList.toggle("active", index === lib.active);
-    row.setAttribute("aria-selected", String(track === lib.current));
-  }
-  function libShowCounts() {
-    $("#libraryCount").textContent = libCountText(lib.tracks.length) + (lib.view.length !== lib.tracks.length ? " · " + lib.view.length.toLocaleString("en-US") + " shown" : "");
-    const skipped = $("#librarySkipped");
-    skipped.hidden = !lib.skipped.length;
-    skipped.firstElementChild.textContent = libSkippedText(lib.skipped.length);
-    const list = skipped.lastElementChild;
-    while (list.children.length < Math.min(lib.skipped.length, 50)) {
-      const { path, reason } = lib.skipped[list.children.length];
-      const li = document.createElement("li");
-      li.replaceChildren(...textFromFile`${path}`, ": " + reason);
-      list.appendChild(li);
-    }
-  }
-  function libShowStatus(shown) {
-    const status = $("#libraryStatus");
-    const nodes = typeof shown === "string" ? [shown] : shown;
-    const text2 = nodes.map((node) => typeof node === "string" ? node : node.textContent).join("");
-    if (status.textContent !== text2) status.replaceChildren(...nodes);
-  }
-  function libShowRegrant(on) {
-    const button = $("#libraryRegrant");
-    button.hidden = !on;
-    if (on) button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
-  }
-  function libRowOf(e) {
-    const row = e.target.closest(".lib-row");
-    return row ? lib.byId.get(Number(row.dataset.id)) : null;
-  }
-  function libListKey(e) {
-    if (!lib.view.length) return;
-    const page = Math.max(1, Math.floor($("#libraryList").clientHeight / LIB_ROW_HEIGHT) - 1);
-    const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page, Home: -Infinity, End: Infinity };
-    if (e.key === "Enter") {
-      const track = lib.view[lib.active];
-      if (track) libPlay(track);
-    } else if (e.key in moves) {
-      lib.active = Math.min(lib.view.length - 1, Math.max(0, (lib.active < 0 ? -1 : lib.active) + moves[e.key]));
-      libScrollTo(lib.active);
-    } else return;
-    e.preventDefault();
-  }
-  function libScrollTo(index) {
-    const list = $("#libraryList");
-    const top = index * LIB_ROW_HEIGHT;
-    if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + LIB_ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + LIB_ROW_HEIGHT - list.clientHeight;
-    libRender();
-  }
-  function libEntry(track, queue = null) {
-    return {
-      key: "lib:" + track.id,
-      kind: "library",
-      queue: LIB_QUEUE,
-      track,
-      path: track.path,
-      src: () => URL.createObjectURL(track.file),
-      credits: [track.title, track.artist || track.albumArtist, track.album],
-      metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
-      source: async () => trackFileSource(track.file),
-      meta: (path) => trackTags(trackFileSource(track.file), path),
-      sounding: () => Boolean(track.file),
-      show() {
-        LIB_QUEUE.joined(track, queue);
-      },
-      start() {
-        LIB_QUEUE.play(track, queue);
-      },
-      // The track the queue plays after this one: from the queue as it stands while this one is
-      // sounding (live), else from the queue it was planned with.
-      next(live) {
-        if (audio.loop) return libEntry(track, queue);
-        const peeked = LIB_QUEUE.peek(live || !queue ? lib.queue : queue);
-        return peeked ? libEntry(peeked.track, peeked.queue) : null;
-      },
-      // The track before this one in the queue's order (none at its start), read where it lies.
-      previous(live) {
-        const order = live || !queue ? lib.queue : queue;
-        const before = order && order.pos > 0 ? lib.byId.get(order.order[order.pos - 1]) : null;
-        return before && before.file ? libEntry(before) : null;
-      },
-      fallback: () => {
-        core.setSource(URL.createObjectURL(track.file));
-        core.startAudio();
-      },
-      failed() {
-      },
-      release() {
-      }
-    };
-  }
-  var LIB_QUEUE = {
-    step: (by) => libStep(by, false),
-    ended: () => libStep(1, true),
-    leave: () => {
-      lib.queue = null;
-      lib.queueFrom = null;
-      lib.current = null;
-      libShowCover(null);
-      libRender();
-    },
-    shuffled: () => lib.shuffle,
-    // The track that plays when the one of queue ends by itself, and the queue then, without moving
-    // on: {track, queue} or null. A shuffled round's new order is drawn from the queue itself, so
-    // the same queue always names the same next track (gapless playback asks before it is heard).
-    peek(queue) {
-      if (!queue) return null;
-      let seed = queue.order.reduce((h, id) => Math.imul(h ^ id, 2654435761) >>> 0, queue.pos + 1);
-      const random = () => (seed = Math.imul(seed, 1664525) + 1013904223 >>> 0) / 2 ** 32;
-      let next = queue;
-      for (let i = 0; i < queue.order.length; i++) {
-        next = libQueueNext(next, { repeat: lib.repeat, shuffle: lib.shuffle, ended: i === 0, random });
-        if (!next) return null;
-        const track = lib.byId.get(next.order[next.pos]);
-        if (track && track.file) return { track, queue: next };
-      }
-      return null;
-    },
-    // The peeked track has started sounding, joined on to the last: the queue stands on it.
-    joined(track, queue) {
-      if (queue) lib.queue = queue;
-      lib.failedInRow = 0;
-      core.play(libEntry(track), true);
-    },
-    // The peeked track starts (a crossfade into it): the queue stands on it.
-    play(track, queue) {
-      if (queue) lib.queue = queue;
-      lib.failedInRow = 0;
-      core.play(libEntry(track));
-    }
-  };
-  async function libPlay(track) {
-    if (!track.file && !await libRegrant()) return;
-    if (!track.file) return;
-    lib.queueFrom = null;
-    lib.queue = libQueueStart(lib.view.map((t2) => t2.id), track.id, lib.shuffle);
-    lib.failedInRow = 0;
-    core.play(libEntry(track));
-  }
-  async function libPlayQueue(tracks, start, name) {
-    const ids = tracks.map((t2) => t2.id);
-    const first = start && start.file ? start : tracks.find((t2) => t2.file);
-    if (!first) return false;
-    lib.queueFrom = { name, ids };
-    lib.queue = libQueueStart(ids, first.id, lib.shuffle);
-    lib.failedInRow = 0;
-    core.play(libEntry(first));
-    return true;
-  }
-  function libStep(by, ended2) {
-    if (!lib.queue) return;
-    for (let tries = lib.queue.order.length, first = true; tries > 0; tries--, first = false) {
-      const options = { repeat: lib.repeat, shuffle: lib.shuffle, ended: ended2 && first };
-      const next = by < 0 ? libQueuePrev(lib.queue, options) : libQueueNext(lib.queue, options);
-      if (!next || !first && next.pos === lib.queue.pos && next.order === lib.queue.order) break;
-      lib.queue = next;
-      const track = lib.byId.get(next.order[next.pos]);
-      if (track && track.file) {
-        core.play(libEntry(track));
-        return;
-      }
-    }
-    core.stop();
-  }
-  function libNowPlaying({ entry }) {
-    if (entry.kind !== "library") return;
-    lib.current = entry.track;
-    libRender();
-    libLoadCover(entry.track);
-  }
-  function libFailed(track) {
-    if (lib.current !== track) return;
-    track.problem = "could not be played";
-    lib.failedInRow++;
-    libRender();
-    if (lib.queue && lib.failedInRow < lib.queue.order.length) libStep(1, false);
-    else core.stop();
-  }
-  async function libLoadCover(track) {
-    libShowCover(null);
-    if (!track.hasPicture) return;
-    let fields2 = null;
-    try {
-      fields2 = await trackTags(trackFileSource(track.file), track.path, { picture: true });
-    } catch (err) {
-      return;
-    }
-    if (lib.current !== track || !fields2.picture) return;
-    const { mime, data } = fields2.picture;
-    libShowCover(URL.createObjectURL(new Blob([data], { type: mime || "image/jpeg" })));
-    showMetadata(
-      track.title,
-      track.artist || track.albumArtist,
-      track.album,
-      [{ src: lib.coverUrl, type: mime || "image/jpeg" }]
-    );
-  }
-  function libShowCover(url) {
-    if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
-    lib.coverUrl = url;
-    const art = $(".art");
-    art.classList.toggle("lib-cover", Boolean(url));
-    if (url) art.style.setProperty("--cover", 'url("' + url + '")');
-    else art.style.removeProperty("--cover");
-  }
-  function libToggleShuffle() {
-    lib.shuffle = !lib.shuffle;
-    $("#libraryShuffle").setAttribute("aria-pressed", String(lib.shuffle));
-    if (lib.queue) lib.queue = libQueueRebase(lib.queue, lib.queueFrom ? lib.queueFrom.ids : lib.view.map((t2) => t2.id), lib.shuffle);
-  }
-  function libCycleRepeat() {
-    lib.repeat = { off: "all", all: "one", one: "off" }[lib.repeat];
-    const button = $("#libraryRepeat");
-    button.setAttribute("aria-pressed", String(lib.repeat !== "off"));
-    button.dataset.mode = lib.repeat;
-    button.textContent = "🔁 Repeat: " + lib.repeat;
-  }
-  function libBuildSection() {
-    const section = document.createElement("section");
-    section.className = "panel";
-    section.id = "sec-library";
-    section.innerHTML = `<h2>Library · your music</h2>
-    <div class="row lib-bring">
-      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
-      <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
-      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
-      <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
-      <span id="libraryStatus" role="status"></span>
-    </div>
-    <div class="row lib-tools">
-      <input type="search" id="librarySearch" placeholder="Search title, artist, album" aria-label="Search the library" autocomplete="off">
-      <label>Sort <select id="librarySort">
-        <option value="artist">Artist · album · track</option><option value="title">Title</option><option value="added">Date added</option>
-      </select></label>
-      <button class="btn" id="libraryShuffle" type="button" aria-pressed="false">🔀 Shuffle</button>
-      <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
-      <span id="libraryCount"></span>
-    </div>
-    <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
-    <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
-    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
-    $("#sec-list").after(section);
-    $("#libraryChoose").addEventListener("click", libChooseFolder);
-    $("#libraryRegrant").addEventListener("click", libRegrant);
-    $("#libraryFolderInput").addEventListener("change", libTakeInput);
-    $("#libraryFiles").addEventListener("change", libTakeInput);
-    $("#librarySearch").addEventListener("input", (e) => {
-      lib.query = e.target.value;
-      libRefresh();
-    });
-    $("#librarySort").addEventListener("change", (e) => {
-      lib.sort = e.target.value;
-      libRefresh();
-    });
-    $("#libraryShuffle").addEventListener("click", libToggleShuffle);
-    $("#libraryRepeat").addEventListener("click", libCycleRepeat);
-    const list = $("#libraryList");
-    list.addEventListener("scroll", libQueueRender, { passive: true });
-    list.addEventListener("click", (e) => {
-      const track = libRowOf(e);
-      if (track) libPlay(track);
-    });
-    list.addEventListener("keydown", libListKey);
-    libRefresh();
-  }
-  function libraryStart() {
-    libBuildSection();
-    core.on("track", libNowPlaying);
-    core.on("failed", ({ entry }) => {
-      if (entry.kind === "library") libFailed(entry.track);
-    });
-    libRestore();
-  }
-
   // page/main.mjs
   themesStart();
   coreStart({ home: PLAYLIST });
@@ -5628,13 +5891,13 @@
   });
   mediaSessionStart();
   draw();
-  demoStart();
   soundStart();
   seekBarBuild();
   gaplessStartUp();
   crossfadeStart();
   libraryStart();
   playsStart();
+  demoStart(sessionStart());
   vizBuild();
   Object.assign(core.parts, {
     sound,
@@ -5653,7 +5916,8 @@
     },
     loop: transportLoop,
     clock,
-    plays: { stats: playsStats }
+    plays: { stats: playsStats },
+    session
   });
   Object.assign(window, { $, $$, q, REMOTE_BASE_URL, THEMES, setTheme, audio, ensureCtx, playTrack, draw, core });
   for (const name of ["playing", "ctx", "analyser", "eqNodes"]) {

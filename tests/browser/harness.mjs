@@ -196,6 +196,18 @@ export async function startPlayer(fixtures, args = []) {
   }
 }
 
+// Stops a program startPlayer started and starts it again on the same port (so the same origin,
+// and the browser's storage for it), as a user quitting and starting it again.
+export async function restartPlayer(player, fixtures, args = []) {
+  const exited = new Promise(resolve => (player.child.exitCode !== null ? resolve() : player.child.once('exit', resolve)));
+  player.stop();
+  await exited;
+  const again = await launchPlayer(Number(new URL(player.origin).port), fixtures, args);
+  const stop = () => again.child.kill();
+  process.once('exit', stop);
+  return { ...again, stop };
+}
+
 // resolverRules replace the default ones (nothing but loopback resolves), e.g. to make a
 // website's name resolve to 127.0.0.1 as DNS rebinding would.
 export function launchChromium({ autoplay = false, resolverRules, extraArgs = [] } = {}) {

@@ -10,10 +10,10 @@ import { launchBrowser } from './drivers.mjs';
 import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatMinute, writeFormatPair } from './joins.mjs';
 import {
   CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
-  readScopeRows, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
+  readScopeRows, restartPlayer, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
 } from './harness.mjs';
 import { execFile } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 
 const TRACKS = {
@@ -46,6 +46,14 @@ const HOSTILE = [
   { path: 'Odd/long.mp3', title: 'long', artist: 'Long', album: 'Wide', freq: 800, seconds: 3, frames: { TIT2: LONG_TITLE } },
 ];
 const HOSTILE_SKIPPED = 'Odd/' + RLO + '<img src=y onerror=pwned=3>.txt';
+// A folder whose session is taken up after a reload and a restart, and one file added alone.
+const SESSION = [
+  { path: 'Music/Harbour Lights/01 Ebb.mp3', title: 'Ebb', artist: 'Mira Kova', album: 'Harbour Lights', track: '1', freq: 440, seconds: 12, cover: 'green' },
+  { path: 'Music/Harbour Lights/02 Flow.mp3', title: 'Flow', artist: 'Mira Kova', album: 'Harbour Lights', track: '2', freq: 550, seconds: 12, cover: 'green' },
+  { path: 'Music/Harbour Lights/03 Tide.mp3', title: 'Tide', artist: 'Mira Kova', album: 'Harbour Lights', track: '3', freq: 660, seconds: 12, cover: 'green' },
+  { path: 'Music/Harbour Lights/04 Swell.mp3', title: 'Swell', artist: 'Mira Kova', album: 'Harbour Lights', track: '4', freq: 770, seconds: 12, cover: 'green' },
+];
+const STRAY = { path: 'stray.mp3', title: 'Stray', artist: 'Nobody', album: 'Loose', track: '1', freq: 880, seconds: 12 };
 
 
 const audible = (page, what = 'audible playback') =>
@@ -881,5 +889,138 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     if (mse) assert.ok(gapMs < 1, `gapless: ${gapMs.toFixed(2)} ms of silence at the join`);
     else assert.ok(gapMs < 250, `without gapless the next track follows within a quarter second: ${gapMs.toFixed(1)} ms`);
     t.diagnostic(`${kind}: the join between two items measured ${gapMs.toFixed(1)} ms of silence`);
+  });
+
+  // ---- The session taken up again ----
+
+  // The session's folder into the library: in Chromium through the folder picker (a folder of
+  // the origin-private file system stands in for what it returns, so the handle and its
+  // permission are the browser's own), in Firefox through Add files (see bringIn); then a file
+  // added alone. In Chromium the rows come back in another order on the next visit (the file
+  // added alone first), so the tracks get other ids.
+  let sessionWritten = null;
+  const sessionFiles = () => SESSION.map(t => path.join(h.fixtures.root, 'session', t.path));
+  const bringSession = async page => {
+    const folder = path.join(h.fixtures.root, 'session');
+    sessionWritten ??= Promise.all([...SESSION, STRAY].map(t => writeTaggedTrack(folder, t)));
+    await sessionWritten;
+    if (kind === 'firefox') await page.setFiles('#libraryFiles', sessionFiles());
+    else {
+      const files = SESSION.map(t => ({ parts: t.path.split('/').slice(1), bytes: [...readFileSync(path.join(folder, t.path))] }));
+      await page.evaluate(async list => {
+        const music = await (await navigator.storage.getDirectory()).getDirectoryHandle('Music', { create: true });
+        for (const { parts, bytes } of list) {
+          let dir = music;
+          for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+          const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+          await writable.write(new Uint8Array(bytes));
+          await writable.close();
+        }
+        window.showDirectoryPicker = async () => music;
+      }, files);
+      await page.click('#libraryChoose');
+    }
+    await page.until(() => document.querySelectorAll('.lib-row').length === 4 &&
+      [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:12'), undefined, { what: 'the folder with its tags' });
+    await page.setFiles('#libraryFiles', path.join(folder, STRAY.path));
+    await page.until(() => [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'Stray'), undefined, { what: 'the file added alone' });
+    await sleep(800); // the tag cache is written a moment after the last read
+  };
+  // The heading of the track at a path (in Firefox, its file's name).
+  const heading = p => {
+    const t = [...SESSION, STRAY].find(t => t.path.split('/').pop() === p.split('/').pop());
+    return [t.title, t.artist, t.album].join(' — ');
+  };
+  const libQueue = page => page.evaluate(() => {
+    const { queue, byId } = core.parts.lib.state;
+    return { order: queue.order.map(id => byId.get(id).path), pos: queue.pos };
+  });
+  const clockOf = s => '00:' + String(Math.floor(s)).padStart(2, '0');
+  // What the page shows of the session taken up, within 1 s of its load.
+  const takenUp = (page, want) => page.until(w => {
+    const eq = [...document.querySelectorAll('.eqin')].map(s => s.value).join();
+    return document.getElementById('track').textContent === w.heading && document.getElementById('seekTime').textContent === w.time &&
+      Number(seekBar.value) === w.bar && libraryShuffle.getAttribute('aria-pressed') === 'true' &&
+      libraryRepeat.dataset.mode === 'all' && volume.value === '50' && eq === '6,0,0,0,0' && audio.paused && !playing;
+  }, want, { timeout: 1000, what: `the session within 1 s: ${JSON.stringify(want)}` }).catch(async err => {
+    throw new Error(err.message + ' ' + JSON.stringify(await page.evaluate(() => ({ track: document.getElementById('track').textContent,
+      time: seekTime.textContent, bar: seekBar.value, shuffle: libraryShuffle.getAttribute('aria-pressed'), repeat: libraryRepeat.dataset.mode,
+      volume: volume.value, eq: [...document.querySelectorAll('.eqin')].map(s => s.value).join(), paused: audio.paused, playing }))));
+  });
+  // Space goes on from where the session stood. The files chosen through an input are chosen
+  // again first (in Firefox all of them, which the page asks for).
+  const resumes = async (page, at) => {
+    const again = [path.join(h.fixtures.root, 'session', STRAY.path)];
+    if (kind === 'firefox') {
+      const file = (await page.evaluate(() => core.parts.lib.state.current.path)).split('/').pop();
+      assert.deepEqual(await page.evaluate(() => [libraryStatus.textContent, libraryRegrant.hidden, libraryRegrant.textContent]),
+        [`Add “${file}” again to play it`, false, `Add “${file}” again`], 'the page says the file must be chosen again');
+      again.push(...sessionFiles());
+    }
+    await page.setFiles('#libraryFiles', again);
+    await page.until(() => audio.src.startsWith('blob:') && audio.readyState >= 1 && !audio.seeking, undefined, { what: 'the file loaded' });
+    await page.evaluate(() => {
+      window.firstAt = null;
+      audio.addEventListener('playing', () => { window.firstAt = audio.currentTime; }, { once: true });
+    });
+    await page.press(' ');
+    await page.until(t => !audio.paused && playing && ctx.state === 'running' && audio.currentTime > t + 0.3, at, { what: `playing on from ${at} s` });
+    const first = await page.evaluate(() => window.firstAt);
+    assert.ok(Math.abs(first - at) < 0.5, `it starts at ${first} s, not at ${at} s`);
+  };
+
+  test(`${kind}: a reload and a restart of the program take up the library's queue, its track, position, shuffle and repeat; the demo keeps out`, async () => {
+    const page = await open();
+    await bringSession(page);
+    await page.evaluate(() => {
+      const set = (el, value) => { el.value = value; el.dispatchEvent(new Event('input')); };
+      set(volume, '50');
+      set(document.querySelector('.eqin'), '6');
+    });
+    await page.click('#libraryShuffle');
+    await page.click('#libraryRepeat');
+    await page.click('.lib-row:nth-child(1)');
+    await page.until(() => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'the first of the queue' });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.press('n');
+    const before = await libQueue(page);
+    assert.equal(before.pos, 1);
+    const second = heading(before.order[1]);
+    await page.until(w => document.getElementById('track').textContent === w && !audio.paused && audio.currentTime > 0.2, second,
+      { what: 'the second of the queue' });
+    // Sought and paused within a few seconds of the track's start: what the page wrote of its
+    // position as it played is older than this.
+    await page.evaluate(() => core.seek(7.4));
+    await page.until(() => audio.currentTime >= 7.4 && !audio.seeking, undefined, { what: 'the seek' });
+    await page.click('#play');
+    const at = await page.evaluate(() => core.time());
+    await page.reload();
+    await takenUp(page, { heading: second, time: clockOf(at) + ' / 00:12', bar: Math.floor(at) });
+    assert.deepEqual(await libQueue(page), before, 'the same queue, in the same order');
+    await resumes(page, at);
+    await page.press('n');
+    const third = heading(before.order[2]);
+    await page.until(w => document.getElementById('track').textContent === w && !audio.paused, third, { what: '⏭ in the queue\'s order' });
+
+    // The program quit and started again on its port, the page opened as it opens it (?demo):
+    // the session comes back, and the demo does not replace it.
+    await page.evaluate(() => core.seek(4.2));
+    await page.until(() => audio.currentTime >= 4.2 && !audio.seeking, undefined, { what: 'the seek' });
+    await page.click('#play');
+    const later = await page.evaluate(() => core.time());
+    h.player = await restartPlayer(h.player, h.fixtures, ['--theme', 'nord', '--skin', 'wood-01']);
+    await page.goto(h.player.startUrl);
+    await takenUp(page, { heading: third, time: clockOf(later) + ' / 00:12', bar: Math.floor(later) });
+    await sleep(1000); // the demo would have started by now
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('track').textContent, audio.paused,
+      Boolean(document.getElementById('mp3prog')), document.querySelectorAll('.playlist li.on').length]), [third, true, false, 0]);
+    await resumes(page, later);
+
+    // A playlist item played ends the library's session: the demo starts as on a first visit.
+    await page.click('.playlist li:nth-child(2)');
+    await page.until(() => document.querySelector('.playlist li.on') === document.querySelectorAll('.playlist li')[1], undefined, { what: 'the item' });
+    await page.goto(h.player.startUrl);
+    await page.until(f => document.getElementById('mp3prog') && document.querySelector('.playlist li.on') ===
+      document.querySelector('.playlist li') && decodeURIComponent(audio.src).endsWith(f), PLAYLIST[0], { what: 'the demo on item 1' });
   });
 }
