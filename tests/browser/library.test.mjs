@@ -271,6 +271,61 @@ test('where read access has lapsed, the remembered rows show at once and one cli
   assert.equal(await page.evaluate(() => [window.asked, document.getElementById('libraryRegrant').hidden].join()), '1,true');
 });
 
+// A session of a folder whose files the page cannot read by itself on the next visit: its track
+// and position shown at once, the page saying what brings the files back, and one ⏯ asks for
+// them and plays on from where it stood.
+const FOLDER_AGAIN = [
+  ['chosen through the folder input', {
+    bring: async page => { await musicFolder(); await page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music')); },
+    count: '7 tracks',
+    lapse: () => {
+      const click = HTMLInputElement.prototype.click;
+      HTMLInputElement.prototype.click = function () { if (this.id === 'libraryFolderInput') window.asked++; else click.call(this); };
+    },
+    said: ['Choose “Music” again to play it', 'Choose “Music” again'],
+    choose: page => page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music')),
+  }],
+  ['picked, its read access lapsed', {
+    bring: pickOpfsFolder,
+    count: '4 tracks',
+    lapse: () => {
+      FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+      FileSystemHandle.prototype.requestPermission = async () => { window.asked++; return 'granted'; };
+    },
+    said: ['Open “Music” again to play it', 'Open “Music” again'],
+    choose: async () => {}, // the permission asked is the whole of it
+  }],
+];
+
+for (const [how, c] of FOLDER_AGAIN) {
+  test(`a session of a folder ${how} comes back at its position; one ⏯ asks for the folder and plays on from there`, async () => {
+    const page = await h.newPage();
+    await page.goto(h.player.origin + '/');
+    await c.bring(page);
+    await until(page, n => document.getElementById('libraryCount').textContent === n &&
+      [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'Departure'), c.count, { what: 'the folder' });
+    await page.waitForTimeout(800); // the cache is written a moment after the last read
+    await page.locator('.lib-row', { hasText: 'Departure' }).click();
+    await sounding(page, 'Departure');
+    await page.evaluate(() => { core.seek(1); core.toggle(); });
+    await until(page, () => audio.paused && !audio.seeking && Math.abs(audio.currentTime - 1) < 0.05, undefined, { what: 'paused at 1 s' });
+    await page.addInitScript(`window.asked = 0; (${c.lapse})();`);
+    await page.reload();
+    await until(page, said => document.getElementById('track').textContent === 'Departure — Zoë Ørsted — Night Trains' &&
+      document.getElementById('seekTime').textContent.startsWith('00:01 / ') && seekBar.value === '1' && audio.paused && !playing &&
+      document.getElementById('libraryStatus').textContent === said[0] && !libraryRegrant.hidden && libraryRegrant.textContent === said[1],
+    c.said, { what: 'the session within 1 s', timeout: 1000 });
+    await page.evaluate(() => audio.addEventListener('playing', () => { window.firstAt = audio.currentTime; }, { once: true }));
+    await page.keyboard.press(' ');
+    await until(page, () => window.asked === 1, undefined, { what: 'the folder asked for' });
+    await c.choose(page);
+    await sounding(page, 'Departure');
+    const [asked, first] = await page.evaluate(() => [window.asked, window.firstAt]);
+    assert.equal(asked, 1);
+    assert.ok(Math.abs(first - 1) < 0.3, `it goes on from ${first} s`);
+  });
+}
+
 test('a long library draws only the rows in view; scrolling and the keys reach its last row', async () => {
   await musicFolder();
   const page = await h.open('/');
