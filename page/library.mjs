@@ -515,9 +515,8 @@ async function libTakeInput(e) {
   e.target.value = '';
   const found = files.map(file => ({ file, path: file.webkitRelativePath || file.name }));
   if (lib.reopen === 'input') libShowReopen(null);
-  const adding = libAdd(found);
+  await libAdd(found);
   libRememberInput(found.map(f => f.path));
-  await adding;
 }
 
 // A drop of folders, or of more than one file, goes to the library; one file alone is left to
@@ -663,9 +662,9 @@ function libShowReopen(what, path = '') {
 
 // “Choose “Music” again” for a path chosen through the folder input (its first part the folder's
 // name), “Add “song.mp3” again” for a file added alone; then tail.
-const libInputAgain = (path, tail) => (path.includes('/')
-  ? textFromFile`Choose “${path.slice(0, path.indexOf('/'))}”${tail}`
-  : textFromFile`Add “${path}”${tail}`);
+const libInputAgain = (path, tail) => [...(path.includes('/')
+  ? textFromFile`Choose “${path.slice(0, path.indexOf('/'))}”`
+  : textFromFile`Add “${path}”`), tail];
 
 // The way back to a remembered track's file: read access to the folder asked again (resolves
 // true once it is read), or the input it was chosen with opened (its files come through the

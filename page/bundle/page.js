@@ -3358,9 +3358,8 @@
     e.target.value = "";
     const found = files.map((file) => ({ file, path: file.webkitRelativePath || file.name }));
     if (lib.reopen === "input") libShowReopen(null);
-    const adding = libAdd(found);
+    await libAdd(found);
     libRememberInput(found.map((f) => f.path));
-    await adding;
   }
   function libTakeDrop(transfer) {
     const items2 = Array.from(transfer.items || []).filter((item) => item.kind === "file");
@@ -3480,7 +3479,7 @@
     if (what === "folder") button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
     else if (what === "input") button.replaceChildren(...libInputAgain(path, " again"));
   }
-  var libInputAgain = (path, tail) => path.includes("/") ? textFromFile`Choose “${path.slice(0, path.indexOf("/"))}”${tail}` : textFromFile`Add “${path}”${tail}`;
+  var libInputAgain = (path, tail) => [...path.includes("/") ? textFromFile`Choose “${path.slice(0, path.indexOf("/"))}”` : textFromFile`Add “${path}”`, tail];
   function libReopen(track = null) {
     if (track ? libInFolder(track) : lib.reopen === "folder") return libRegrant();
     const path = track ? track.path : lib.tracks.find((t2) => t2.viaInput && !t2.file)?.path || "";

@@ -959,6 +959,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
     await page.setFiles('#libraryFiles', again);
     await page.until(() => audio.src.startsWith('blob:') && audio.readyState >= 1 && !audio.seeking, undefined, { what: 'the file loaded' });
+    // The art disc shows the track's cover, where it has one, before it plays.
+    const playing = (await page.evaluate(() => core.parts.lib.state.current.path)).split('/').pop();
+    const cover = Boolean([...SESSION, STRAY].find(t => t.path.split('/').pop() === playing).cover);
+    await page.until(c => document.querySelector('.art').classList.contains('lib-cover') === c && audio.paused, cover,
+      { what: cover ? 'the cover' : 'no cover' });
     await page.evaluate(() => {
       window.firstAt = null;
       audio.addEventListener('playing', () => { window.firstAt = audio.currentTime; }, { once: true });
