@@ -696,6 +696,10 @@ function libNotify(what) {
   for (const fn of lib.watchers) fn(what);
 }
 
+// fn(what) is called when shuffle or repeat changed ('modes'), or files came back to remembered
+// rows ('files').
+const libWatch = fn => { lib.watchers.push(fn); };
+
 function libRowOf(e) {
   const row = e.target.closest('.lib-row');
   return row ? lib.byId.get(Number(row.dataset.id)) : null;
@@ -975,7 +979,7 @@ function libBuildSection() {
 }
 
 export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop, libPlay, libPlayQueue,
-  libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing };
+  libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing, libWatch };
 
 export function libraryStart() {
   libBuildSection();

@@ -4,7 +4,7 @@
 // position while playing at most every few seconds, and whenever the page is hidden or left.
 import { core } from './core.mjs';
 import { storeGet, storeRun } from './store.mjs';
-import { lib, libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing } from './library.mjs';
+import { lib, libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing, libWatch } from './library.mjs';
 
 const SESSION_POSITION_MS = 5000; // the position is written at most this often while playing
 const SESSION_REPEATS = ['off', 'all', 'one'];
@@ -29,7 +29,10 @@ function sessionSave() {
   const last = session.last;
   const modes = { shuffle: lib.shuffle, repeat: lib.repeat };
   if (last && queue && queue.order === last.order && queue.pos === last.pos && lib.current === last.track) {
-    storeRun('session', 'readwrite', store => { store.put({ path: last.path, pos: last.index, time: core.time(), ...modes }, 'now'); sessionCommit(store); });
+    storeRun('session', 'readwrite', store => {
+      store.put({ path: last.path, pos: last.index, time: core.time(), ...modes }, 'now');
+      sessionCommit(store);
+    });
     return;
   }
   const state = libSessionQueue();
@@ -110,7 +113,7 @@ function sessionFiles() {
 
 // Resolves true where a session was taken up (the demo then holds back).
 export function sessionStart() {
-  lib.watchers.push(what => (what === 'files' ? sessionFiles() : sessionSave()));
+  libWatch(what => (what === 'files' ? sessionFiles() : sessionSave()));
   core.on('track', () => sessionSave());
   core.on('position', sessionPosition);
   addEventListener('pagehide', sessionSave);

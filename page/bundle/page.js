@@ -3500,6 +3500,9 @@
   function libNotify(what) {
     for (const fn of lib.watchers) fn(what);
   }
+  var libWatch = (fn) => {
+    lib.watchers.push(fn);
+  };
   function libRowOf(e) {
     const row = e.target.closest(".lib-row");
     return row ? lib.byId.get(Number(row.dataset.id)) : null;
@@ -3874,7 +3877,7 @@
     if (session.held && session.held.track.file && core.entry && core.entry.track === session.held.track) sessionCue();
   }
   function sessionStart() {
-    lib.watchers.push((what) => what === "files" ? sessionFiles() : sessionSave());
+    libWatch((what) => what === "files" ? sessionFiles() : sessionSave());
     core.on("track", () => sessionSave());
     core.on("position", sessionPosition);
     addEventListener("pagehide", sessionSave);
