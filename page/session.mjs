@@ -1,7 +1,8 @@
 // The session: what the library was playing (its queue by paths, shuffle, repeat, the track and
 // where it stood) kept in the 'session' store, and taken up again on the next visit, paused where
 // it stood, so that one press of ⏯ goes on. The queue is written only when it changed; the
-// position while playing at most every few seconds, and whenever the page is hidden or left.
+// position while playing at most every few seconds, on a pause, and whenever the page is hidden
+// or left.
 import { core } from './core.mjs';
 import { storeGet, storeRun } from './store.mjs';
 import { lib, libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing, libWatch } from './library.mjs';
@@ -116,6 +117,7 @@ export function sessionStart() {
   libWatch(what => (what === 'files' ? sessionFiles() : sessionSave()));
   core.on('track', () => sessionSave());
   core.on('position', sessionPosition);
+  core.on('playstate', ({ playing }) => { if (!playing) sessionSave(); }); // where it stopped
   addEventListener('pagehide', sessionSave);
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') sessionSave(); });
   return sessionRestore().catch(() => false).then(back => {

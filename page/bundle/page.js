@@ -3880,6 +3880,9 @@
     libWatch((what) => what === "files" ? sessionFiles() : sessionSave());
     core.on("track", () => sessionSave());
     core.on("position", sessionPosition);
+    core.on("playstate", ({ playing }) => {
+      if (!playing) sessionSave();
+    });
     addEventListener("pagehide", sessionSave);
     document.addEventListener("visibilitychange", () => {
       if (document.visibilityState === "hidden") sessionSave();

@@ -993,11 +993,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const second = heading(before.order[1]);
     await page.until(w => document.getElementById('track').textContent === w && !audio.paused && audio.currentTime > 0.2, second,
       { what: 'the second of the queue' });
-    // Sought and paused within a few seconds of the track's start: what the page wrote of its
-    // position as it played is older than this.
+    // Paused, then sought: what the page wrote of its position as it played and when it paused
+    // is older than this.
+    await page.click('#play');
     await page.evaluate(() => core.seek(7.4));
     await page.until(() => audio.currentTime >= 7.4 && !audio.seeking, undefined, { what: 'the seek' });
-    await page.click('#play');
     const at = await page.evaluate(() => core.time());
     await page.reload();
     await takenUp(page, { heading: second, time: clockOf(at) + ' / 00:12', bar: Math.floor(at) });
@@ -1009,9 +1009,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
 
     // The program quit and started again on its port, the page opened as it opens it (?demo):
     // the session comes back, and the demo does not replace it.
+    await page.click('#play');
     await page.evaluate(() => core.seek(4.2));
     await page.until(() => audio.currentTime >= 4.2 && !audio.seeking, undefined, { what: 'the seek' });
-    await page.click('#play');
     const later = await page.evaluate(() => core.time());
     h.player = await restartPlayer(h.player, h.fixtures, ['--theme', 'nord', '--skin', 'wood-01']);
     await page.goto(h.player.startUrl);
