@@ -62,7 +62,7 @@ const lib = {
   folder: null,          // the remembered folder: {handle, name, paths}
   reopen: null,          // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
   restored: null,        // resolves once the remembered rows are back (their files may follow)
-  watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows
+  watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
   nextId: 1,
   refreshTimer: null,
   renderQueued: false,
@@ -562,6 +562,7 @@ function libRefresh() {
   $('.lib-hint').hidden = lib.tracks.length > 0;
   libShowCounts();
   libRender();
+  libNotify('list');
 }
 
 // While tags stream in, the list is re-sorted now and then, not on every tag.
@@ -696,8 +697,8 @@ function libNotify(what) {
   for (const fn of lib.watchers) fn(what);
 }
 
-// fn(what) is called when shuffle or repeat changed ('modes'), or files came back to remembered
-// rows ('files').
+// fn(what) is called when shuffle or repeat changed ('modes'), files came back to remembered
+// rows ('files'), or the list was brought up to date ('list': tracks or their tags came in).
 const libWatch = fn => { lib.watchers.push(fn); };
 
 function libRowOf(e) {

@@ -15,6 +15,8 @@ import { seekBarBuild } from './seekbar.mjs';
 import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
+import { tabsStart } from './library-tabs.mjs';
+import { playlistsViewStart } from './playlists-view.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
 import { playsStart, playsStats } from './plays.mjs';
@@ -42,6 +44,8 @@ crossfadeStart();
 libraryStart();
 playsStart();
 demoStart(sessionStart());
+tabsStart();
+playlistsViewStart();
 vizBuild();
 
 // What the console and the tests look at: each part's own state, read through the core.

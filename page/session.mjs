@@ -114,7 +114,7 @@ function sessionFiles() {
 
 // Resolves true where a session was taken up (the demo then holds back).
 export function sessionStart() {
-  libWatch(what => (what === 'files' ? sessionFiles() : sessionSave()));
+  libWatch(what => (what === 'files' ? sessionFiles() : what === 'modes' ? sessionSave() : undefined));
   core.on('track', () => sessionSave());
   core.on('position', sessionPosition);
   core.on('playstate', ({ playing }) => { if (!playing) sessionSave(); }); // where it stopped

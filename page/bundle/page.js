@@ -2659,11 +2659,11 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
-  function libViewUpdate(view, changed, query, sort) {
+  function libViewUpdate(view2, changed, query, sort) {
     const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
     const words = libWords(query);
     const moving = new Set(changed);
-    const staying = view.filter((track) => !moving.has(track));
+    const staying = view2.filter((track) => !moving.has(track));
     const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
     const out = [];
     let at = 0;
@@ -2898,7 +2898,7 @@
     restored: null,
     // resolves once the remembered rows are back (their files may follow)
     watchers: [],
-    // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows
+    // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
     nextId: 1,
     refreshTimer: null,
     renderQueued: false,
@@ -3396,6 +3396,7 @@
     $(".lib-hint").hidden = lib.tracks.length > 0;
     libShowCounts();
     libRender();
+    libNotify("list");
   }
   function libScheduleRefresh() {
     if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
@@ -3877,7 +3878,7 @@
     if (session.held && session.held.track.file && core.entry && core.entry.track === session.held.track) sessionCue();
   }
   function sessionStart() {
-    libWatch((what) => what === "files" ? sessionFiles() : sessionSave());
+    libWatch((what) => what === "files" ? sessionFiles() : what === "modes" ? sessionSave() : void 0);
     core.on("track", () => sessionSave());
     core.on("position", sessionPosition);
     core.on("playstate", ({ playing }) => {
@@ -4085,18 +4086,18 @@
   function fields(...pairs) {
     const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
     const out = new Uint8Array(size);
-    const view = new DataView(out.buffer);
+    const view2 = new DataView(out.buffer);
     let at = 0;
     for (const [bytes, value] of pairs) {
-      if (bytes === 1) view.setUint8(at, value);
-      else if (bytes === 2) view.setUint16(at, value);
+      if (bytes === 1) view2.setUint8(at, value);
+      else if (bytes === 2) view2.setUint16(at, value);
       else if (bytes === 3) {
-        view.setUint8(at, value >>> 16);
-        view.setUint16(at + 1, value & 65535);
-      } else if (bytes === 4) view.setUint32(at, value >>> 0);
+        view2.setUint8(at, value >>> 16);
+        view2.setUint16(at + 1, value & 65535);
+      } else if (bytes === 4) view2.setUint32(at, value >>> 0);
       else if (bytes === 8) {
-        view.setUint32(at, Math.floor(value / 2 ** 32));
-        view.setUint32(at + 4, value % 2 ** 32);
+        view2.setUint32(at, Math.floor(value / 2 ** 32));
+        view2.setUint32(at + 4, value % 2 ** 32);
       } else throw new RangeError(`no ${bytes}-byte field`);
       at += bytes;
     }
@@ -5880,6 +5881,687 @@
     for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
   }
 
+  // page/library-tabs.mjs
+  var TABS_KEY = "corvelle-library-tab";
+  var TABS = [
+    { name: "tracks", label: "Tracks" },
+    { name: "albums", label: "Albums", soon: "Albums are coming: the Tracks tab lists every track." },
+    { name: "artists", label: "Artists", soon: "Artists are coming: the Tracks tab lists every track." },
+    { name: "playlists", label: "Playlists" }
+  ];
+  var tabs = { chosen: "tracks", shown: /* @__PURE__ */ new Map() };
+  var tabOf = (name) => $("#libTab-" + name);
+  var tabsPanel = (name) => $("#libPanel-" + name);
+  function tabsSelect(name, { focus = false } = {}) {
+    if (!TABS.some((t2) => t2.name === name)) name = "tracks";
+    tabs.chosen = name;
+    for (const { name: each } of TABS) {
+      const on = each === name;
+      const tab = tabOf(each);
+      tab.setAttribute("aria-selected", String(on));
+      tab.tabIndex = on ? 0 : -1;
+      tabsPanel(each).hidden = !on;
+    }
+    if (focus) tabOf(name).focus();
+    try {
+      localStorage.setItem(TABS_KEY, name);
+    } catch (err) {
+    }
+    if (name === "tracks") libRender();
+    const shown = tabs.shown.get(name);
+    if (shown) shown();
+  }
+  function tabsOnShow(name, fn) {
+    tabs.shown.set(name, fn);
+  }
+  function tabsKey(e) {
+    const at = TABS.findIndex((t2) => t2.name === tabs.chosen);
+    const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: TABS.length - 1 }[e.key];
+    if (to === void 0 || e.altKey || e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    tabsSelect(TABS[(to + TABS.length) % TABS.length].name, { focus: true });
+  }
+  function tabsStart() {
+    const section = $("#sec-library");
+    const list = document.createElement("div");
+    list.className = "lib-tabs";
+    list.setAttribute("role", "tablist");
+    list.setAttribute("aria-label", "Library views");
+    const panels = TABS.map(({ name, label, soon }) => {
+      const tab = document.createElement("button");
+      tab.type = "button";
+      tab.className = "lib-tab";
+      tab.id = "libTab-" + name;
+      tab.setAttribute("role", "tab");
+      tab.setAttribute("aria-controls", "libPanel-" + name);
+      tab.textContent = label;
+      tab.addEventListener("click", () => tabsSelect(name));
+      list.appendChild(tab);
+      const panel = document.createElement("div");
+      panel.className = "lib-panel";
+      panel.id = "libPanel-" + name;
+      panel.setAttribute("role", "tabpanel");
+      panel.setAttribute("aria-labelledby", tab.id);
+      if (soon) {
+        const line = document.createElement("p");
+        line.className = "mut lib-soon";
+        line.textContent = soon;
+        panel.appendChild(line);
+        panel.tabIndex = 0;
+      }
+      return panel;
+    });
+    list.addEventListener("keydown", tabsKey);
+    const bring = section.querySelector(".lib-bring");
+    const tracks = panels[0];
+    while (bring.nextSibling) tracks.appendChild(bring.nextSibling);
+    bring.after(list, ...panels);
+    let saved = null;
+    try {
+      saved = localStorage.getItem(TABS_KEY);
+    } catch (err) {
+    }
+    tabsSelect(saved || "tracks");
+  }
+
+  // page/row-menu.mjs
+  var menu = { open: [], back: null };
+  var rowMenuKey = (e) => e.key === "ContextMenu" || e.key === "F10" && e.shiftKey;
+  function rowMenuBuild(items2, x, y) {
+    const list = document.createElement("ul");
+    list.className = "row-menu";
+    list.setAttribute("role", "menu");
+    for (const item of items2) {
+      const li = document.createElement("li");
+      li.setAttribute("role", "menuitem");
+      li.tabIndex = -1;
+      li.textContent = textClip(item.label, 80) + (item.items ? " ▸" : "");
+      if (item.items) li.setAttribute("aria-haspopup", "menu");
+      li.addEventListener("click", (e) => {
+        e.stopPropagation();
+        rowMenuChoose(li, item);
+      });
+      li.addEventListener("pointerenter", () => li.focus());
+      list.appendChild(li);
+    }
+    list.addEventListener("keydown", (e) => rowMenuKeyDown(e, list, items2));
+    list.addEventListener("contextmenu", (e) => e.preventDefault());
+    document.body.appendChild(list);
+    const { width, height } = list.getBoundingClientRect();
+    list.style.left = Math.max(0, Math.min(x, innerWidth - width - 4)) + "px";
+    list.style.top = Math.max(0, Math.min(y, innerHeight - height - 4)) + "px";
+    menu.open.push(list);
+    list.firstElementChild?.focus();
+    return list;
+  }
+  function rowMenuChoose(li, item) {
+    if (item.items) {
+      rowMenuSub(li, item);
+      return;
+    }
+    rowMenuClose();
+    item.run();
+  }
+  function rowMenuSub(li, item) {
+    const level = menu.open.indexOf(li.parentElement);
+    rowMenuCloseFrom(level + 1);
+    li.setAttribute("aria-expanded", "true");
+    const box2 = li.getBoundingClientRect();
+    rowMenuBuild(item.items(), box2.right - 4, box2.top);
+  }
+  function rowMenuCloseFrom(level) {
+    for (const list of menu.open.splice(level)) list.remove();
+    const parent = menu.open[level - 1];
+    if (parent) for (const li of parent.children) li.removeAttribute("aria-expanded");
+  }
+  function rowMenuClose() {
+    if (!menu.open.length) return;
+    rowMenuCloseFrom(0);
+    const back = menu.back;
+    menu.back = null;
+    if (back && back.isConnected) back.focus();
+  }
+  function rowMenuKeyDown(e, list, items2) {
+    const lis = [...list.children];
+    const at = lis.indexOf(document.activeElement);
+    const level = menu.open.indexOf(list);
+    const move = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: lis.length - 1 }[e.key];
+    if (move !== void 0) lis[(move + lis.length) % lis.length].focus();
+    else if ((e.key === "Enter" || e.key === " ") && at >= 0) rowMenuChoose(lis[at], items2[at]);
+    else if (e.key === "ArrowRight" && at >= 0 && items2[at].items) rowMenuSub(lis[at], items2[at]);
+    else if ((e.key === "ArrowLeft" || e.key === "Escape") && level > 0) {
+      const opener = menu.open[level - 1].querySelector('[aria-expanded="true"]');
+      rowMenuCloseFrom(level);
+      opener?.focus();
+    } else if (e.key === "Escape") rowMenuClose();
+    else if (e.key === "Tab") rowMenuClose();
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
+  }
+  function rowMenuOpen(items2, x, y, back = document.activeElement) {
+    rowMenuClose();
+    menu.back = back;
+    rowMenuBuild(items2, x, y);
+  }
+  function rowMenuAttach(el, rowFor) {
+    el.addEventListener("keydown", (e) => {
+      if (!rowMenuKey(e)) return;
+      const found = rowFor(e);
+      if (!found) return;
+      e.preventDefault();
+      e.stopPropagation();
+      const box2 = found.row.getBoundingClientRect();
+      menu.byKeyAt = performance.now();
+      rowMenuOpen(found.items, box2.left + 16, box2.bottom, found.back);
+    });
+    el.addEventListener("contextmenu", (e) => {
+      if (menu.open.length && performance.now() - (menu.byKeyAt ?? -Infinity) < 500) {
+        e.preventDefault();
+        return;
+      }
+      const found = rowFor(e);
+      if (!found) return;
+      e.preventDefault();
+      rowMenuOpen(found.items, e.clientX, e.clientY, found.back);
+    });
+  }
+  function rowMenuStart() {
+    document.addEventListener("pointerdown", (e) => {
+      if (menu.open.length && !menu.open.some((list) => list.contains(e.target))) rowMenuClose();
+    }, true);
+  }
+
+  // page/playlists.mjs
+  var PL_CHANNEL = "corvelle-playlists";
+  var pl = {
+    byId: /* @__PURE__ */ new Map(),
+    // id → record, as last read
+    watchers: [],
+    // fn(id) after a record changed here or in another tab
+    channel: null
+  };
+  function plChanged(id) {
+    for (const fn of pl.watchers) fn(id);
+  }
+  function plTell(id) {
+    plChanged(id);
+    try {
+      pl.channel?.postMessage({ id });
+    } catch (err) {
+    }
+  }
+  async function plReread(id) {
+    const record = await storeGet("playlists", id);
+    if (record && record.kind === "saved") pl.byId.set(id, record);
+    else pl.byId.delete(id);
+    plChanged(id);
+  }
+  function plList() {
+    return [...pl.byId.values()].sort((a, b) => plByName(a, b));
+  }
+  var plGet = (id) => pl.byId.get(id);
+  function plWatch(fn) {
+    pl.watchers.push(fn);
+  }
+  async function plLoad() {
+    if (!pl.channel && typeof BroadcastChannel === "function") {
+      pl.channel = new BroadcastChannel(PL_CHANNEL);
+      pl.channel.onmessage = (e) => {
+        if (e.data && typeof e.data.id === "string") plReread(e.data.id);
+      };
+    }
+    for (const [id, record] of await storeEntries("playlists")) {
+      if (record && record.kind === "saved" && Array.isArray(record.paths)) pl.byId.set(id, record);
+    }
+    plChanged(null);
+  }
+  var plNewId = () => "pl-" + Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 10);
+  async function plCreate(name, paths = []) {
+    const now = Date.now();
+    const record = { id: plNewId(), kind: "saved", name: plName(name), paths: paths.slice(), created: now, modified: now };
+    const stored = await storeRun("playlists", "readwrite", (store) => {
+      store.add(record, record.id);
+      return true;
+    }, false);
+    if (!stored) return null;
+    pl.byId.set(record.id, record);
+    plTell(record.id);
+    return record;
+  }
+  async function plChange(id, change) {
+    let written = null;
+    await storeRun("playlists", "readwrite", (store) => {
+      store.get(id).onsuccess = (e) => {
+        const record = e.target.result;
+        if (!record || record.kind !== "saved") return;
+        change(record);
+        record.modified = Date.now();
+        store.put(record, id);
+        written = record;
+      };
+    });
+    if (written) pl.byId.set(id, written);
+    else pl.byId.delete(id);
+    plTell(id);
+    return written;
+  }
+  var plRename = (id, name) => plChange(id, (r) => {
+    r.name = plName(name);
+  });
+  var plAddPaths = (id, paths) => plChange(id, (r) => {
+    r.paths.push(...paths);
+  });
+  var plRemoveAt = (id, index) => plChange(id, (r) => {
+    r.paths.splice(index, 1);
+  });
+  var plMoveEntry = (id, from, to) => plChange(id, (r) => {
+    r.paths = plMoved(r.paths, from, to);
+  });
+  async function plDelete(id) {
+    let gone = null;
+    await storeRun("playlists", "readwrite", (store) => {
+      store.get(id).onsuccess = (e) => {
+        gone = e.target.result || null;
+        store.delete(id);
+      };
+    });
+    pl.byId.delete(id);
+    plTell(id);
+    return gone;
+  }
+  async function plRestore(record) {
+    const stored = await storeRun("playlists", "readwrite", (store) => {
+      store.put(record, record.id);
+      return true;
+    }, false);
+    if (stored) pl.byId.set(record.id, record);
+    plTell(record.id);
+    return stored;
+  }
+  var PL_NAME_MAX = 200;
+  function plName(name) {
+    const one = String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim();
+    return one.slice(0, PL_NAME_MAX) || "Playlist";
+  }
+  function plByName(a, b) {
+    return a.name.localeCompare(b.name, "en", { sensitivity: "base", numeric: true }) || a.created - b.created;
+  }
+  function plMoved(items2, from, to) {
+    const out = items2.slice();
+    if (from < 0 || from >= out.length) return out;
+    const [item] = out.splice(from, 1);
+    out.splice(Math.max(0, Math.min(out.length, to)), 0, item);
+    return out;
+  }
+  function plEntries(paths, byPath) {
+    return paths.map((path) => {
+      const track = byPath.get(path) || null;
+      return { path, track, missing: !track || !track.file };
+    });
+  }
+  function plSummary(entries) {
+    let seconds = 0;
+    for (const { track } of entries) if (track && track.duration > 0) seconds += track.duration;
+    return { count: entries.length, seconds };
+  }
+
+  // page/playlists-view.mjs
+  var PL_UNDO_MS = 1e4;
+  var view = {
+    openId: null,
+    // the playlist shown with its entries
+    naming: null,
+    // what the name field is for: {kind: 'new', paths} | {kind: 'rename', id}
+    undo: null,
+    // {record, timer}: the playlist last deleted
+    playingFrom: null,
+    // {from: lib.queueFrom, id}: the queue this view started, and its playlist
+    queued: false
+  };
+  var trackOf = (path) => lib.byPath.get(path);
+  function plSummaryText(record) {
+    const { count, seconds } = plSummary(plEntries(record.paths, lib.byPath));
+    const length = libDurationText(seconds);
+    return libCountText(count) + (length ? " · " + length : "");
+  }
+  function plStatus(...nodes) {
+    $("#plStatus").replaceChildren(...nodes);
+  }
+  function plRenderList() {
+    const list = $("#plList");
+    const records = plList();
+    list.replaceChildren(...records.map((record) => {
+      const li = document.createElement("li");
+      li.className = "pl-item" + (record.id === view.openId ? " on" : "");
+      const open = document.createElement("button");
+      open.type = "button";
+      open.className = "pl-open";
+      open.dataset.id = record.id;
+      const name = document.createElement("span");
+      name.className = "pl-name";
+      name.textContent = textClip(record.name);
+      const meta = document.createElement("span");
+      meta.className = "pl-meta";
+      meta.textContent = plSummaryText(record);
+      open.append(name, meta);
+      li.appendChild(open);
+      return li;
+    }));
+    $("#plNone").hidden = records.length > 0;
+  }
+  function plRenderOpen() {
+    const box2 = $("#plOpen");
+    const record = view.openId && plGet(view.openId);
+    box2.hidden = !record;
+    if (!record) {
+      view.openId = null;
+      return;
+    }
+    $("#plOpenName").textContent = textClip(record.name);
+    $("#plOpenInfo").textContent = plSummaryText(record);
+    const focused = document.activeElement?.closest?.(".pl-entry");
+    const focusAt = focused && box2.contains(focused) ? Number(focused.dataset.index) : -1;
+    const playing = lib.queueFrom && lib.queueFrom === view.playingFrom?.from && view.playingFrom.id === record.id ? lib.current : null;
+    const entries = plEntries(record.paths, lib.byPath);
+    $("#plEntries").replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing)));
+    $("#plEmpty").hidden = entries.length > 0;
+    if (focusAt >= 0) plFocusEntry(Math.min(focusAt, entries.length - 1));
+  }
+  function plEntryElement({ path, track, missing }, index, playing) {
+    const li = document.createElement("li");
+    li.className = "pl-entry" + (missing ? " missing" : "") + (track && track === playing ? " on" : "");
+    li.tabIndex = 0;
+    li.dataset.index = index;
+    li.title = path;
+    const grip = document.createElement("span");
+    grip.className = "pl-grip";
+    grip.setAttribute("aria-hidden", "true");
+    grip.textContent = "⠿";
+    const title = document.createElement("span");
+    title.className = "pl-title";
+    title.textContent = textClip(track ? track.title : path.slice(path.lastIndexOf("/") + 1));
+    const artist = document.createElement("span");
+    artist.className = "pl-artist";
+    artist.textContent = textClip(track ? track.artist || track.albumArtist : "");
+    const time2 = document.createElement("span");
+    time2.className = "pl-time";
+    time2.textContent = missing ? "missing" : libDurationText(track.duration);
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "pl-remove";
+    remove.textContent = "✕";
+    remove.setAttribute("aria-label", "Remove from the playlist");
+    remove.tabIndex = -1;
+    li.append(grip, title, artist, time2, remove);
+    return li;
+  }
+  function plFocusEntry(index) {
+    const li = $("#plEntries").children[index];
+    if (li) li.focus();
+  }
+  function plRender() {
+    plRenderList();
+    plRenderOpen();
+  }
+  function plRenderSoon() {
+    if (view.queued || tabsPanel("playlists").hidden) return;
+    view.queued = true;
+    requestAnimationFrame(() => {
+      view.queued = false;
+      plRender();
+    });
+  }
+  function plOpen(id) {
+    view.openId = id;
+    plRender();
+    $("#plEntries").firstElementChild?.focus();
+  }
+  async function plPlayFrom(index) {
+    const record = plGet(view.openId);
+    if (!record) return;
+    const entries = plEntries(record.paths, lib.byPath);
+    const start = entries.slice(index).find((e) => !e.missing);
+    const tracks = entries.filter((e) => e.track).map((e) => e.track);
+    const played = await libPlayQueue(tracks, start ? start.track : null, record.name);
+    if (!played) plStatus("None of the files of this playlist is open: choose their folder again.");
+    else view.playingFrom = { from: lib.queueFrom, id: record.id };
+    plRenderSoon();
+  }
+  function plAskName(naming, value) {
+    view.naming = naming;
+    const form = $("#plNameForm");
+    form.hidden = false;
+    form.querySelector('button[type="submit"]').textContent = naming.kind === "rename" ? "Rename" : "Create";
+    const input = $("#plNameInput");
+    input.value = value;
+    input.focus();
+    input.select();
+  }
+  function plNameDone() {
+    $("#plNameForm").hidden = true;
+    view.naming = null;
+  }
+  async function plNameSubmit(e) {
+    e.preventDefault();
+    const naming = view.naming;
+    const name = $("#plNameInput").value;
+    plNameDone();
+    if (!naming) return;
+    if (naming.kind === "rename") {
+      await plRename(naming.id, name);
+      $("#plRename").focus();
+      return;
+    }
+    const record = await plCreate(name, naming.paths);
+    if (!record) {
+      plStatus("The playlist could not be stored: this browser keeps no storage for the page.");
+      return;
+    }
+    plStatus(...textFromFile`Made “${record.name}”.`);
+    plOpen(record.id);
+  }
+  function plSaveQueue() {
+    const ids = lib.queue ? lib.queue.order : [];
+    const paths = ids.map((id) => lib.byId.get(id)).filter(Boolean).map((t2) => t2.path);
+    if (!paths.length) {
+      plStatus("Nothing from the library plays: play a track, then save its queue.");
+      return;
+    }
+    plAskName({ kind: "new", paths }, lib.queueFrom ? lib.queueFrom.name : "Queue");
+  }
+  async function plDeleteOpen() {
+    const record = await plDelete(view.openId);
+    if (!record) return;
+    clearTimeout(view.undo?.timer);
+    view.undo = { record, timer: setTimeout(() => {
+      view.undo = null;
+      plStatus();
+    }, PL_UNDO_MS) };
+    const undo = document.createElement("button");
+    undo.type = "button";
+    undo.className = "btn";
+    undo.id = "plUndo";
+    undo.textContent = "Undo";
+    undo.addEventListener("click", plUndoDelete);
+    plStatus(...textFromFile`Deleted “${record.name}”. `, undo);
+    undo.focus();
+  }
+  async function plUndoDelete() {
+    const undo = view.undo;
+    if (!undo) return;
+    clearTimeout(undo.timer);
+    view.undo = null;
+    await plRestore(undo.record);
+    plStatus(...textFromFile`“${undo.record.name}” is back.`);
+    plOpen(undo.record.id);
+  }
+  async function plMove(from, to) {
+    const record = plGet(view.openId);
+    if (!record || to < 0 || to >= record.paths.length || to === from) return;
+    await plMoveEntry(record.id, from, to);
+    plRender();
+    plFocusEntry(to);
+  }
+  async function plAddTo(id, paths) {
+    const record = await plAddPaths(id, paths);
+    if (!record) return;
+    const [first] = paths;
+    const track = trackOf(first);
+    plStatus(...paths.length === 1 ? textFromFile`Added “${track ? track.title : first}” to “${record.name}”.` : textFromFile`Added ${String(paths.length)} tracks to “${record.name}”.`);
+  }
+  function plTrackItems(paths, extra = []) {
+    return [
+      ...extra,
+      {
+        label: "Add to playlist",
+        items: () => [
+          ...plList().map((record) => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
+          { label: "New playlist…", run: () => {
+            tabsSelect("playlists");
+            plAskName({ kind: "new", paths }, "New playlist");
+          } }
+        ]
+      }
+    ];
+  }
+  function plDragStart(e) {
+    const grip = e.target.closest(".pl-grip");
+    if (!grip || e.button !== 0) return;
+    e.preventDefault();
+    const li = grip.parentElement;
+    const list = li.parentElement;
+    const from = Number(li.dataset.index);
+    li.classList.add("dragging");
+    grip.setPointerCapture(e.pointerId);
+    const move = (ev) => {
+      const others = [...list.children].filter((el) => el !== li);
+      const before = others.find((el) => {
+        const box2 = el.getBoundingClientRect();
+        return ev.clientY < box2.top + box2.height / 2;
+      });
+      if (before) {
+        if (li.nextElementSibling !== before) list.insertBefore(li, before);
+      } else if (list.lastElementChild !== li) list.appendChild(li);
+    };
+    const end = () => {
+      grip.removeEventListener("pointermove", move);
+      grip.removeEventListener("pointerup", end);
+      grip.removeEventListener("pointercancel", end);
+      li.classList.remove("dragging");
+      const to = [...list.children].indexOf(li);
+      if (to !== from) plMove(from, to);
+      else li.focus();
+    };
+    grip.addEventListener("pointermove", move);
+    grip.addEventListener("pointerup", end);
+    grip.addEventListener("pointercancel", end);
+  }
+  function plEntryIndex(e) {
+    const li = e.target.closest(".pl-entry");
+    return li ? Number(li.dataset.index) : -1;
+  }
+  function plEntryKey(e) {
+    const index = plEntryIndex(e);
+    if (index < 0) return;
+    if (e.altKey && (e.key === "ArrowUp" || e.key === "ArrowDown")) plMove(index, index + (e.key === "ArrowUp" ? -1 : 1));
+    else if (e.key === "ArrowUp" || e.key === "ArrowDown") plFocusEntry(index + (e.key === "ArrowUp" ? -1 : 1));
+    else if (e.key === "Enter" && !e.altKey) plPlayFrom(index);
+    else if (e.key === "Delete") plRemoveAt(view.openId, index).then(plRender);
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
+  }
+  function plEntryClick(e) {
+    const index = plEntryIndex(e);
+    if (index < 0 || e.target.closest(".pl-grip")) return;
+    if (e.target.closest(".pl-remove")) plRemoveAt(view.openId, index).then(() => {
+      plRender();
+      plFocusEntry(index);
+    });
+    else plPlayFrom(index);
+  }
+  function plBuildPanel() {
+    const panel = tabsPanel("playlists");
+    panel.innerHTML = `<div class="row pl-tools">
+      <button class="btn" id="plNew" type="button">➕ New playlist</button>
+      <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+    </div>
+    <form class="row pl-name-form" id="plNameForm" hidden>
+      <input type="text" id="plNameInput" maxlength="200" autocomplete="off" aria-label="Playlist name">
+      <button class="btn" type="submit">Create</button>
+      <button class="btn" type="button" id="plNameCancel">Cancel</button>
+    </form>
+    <p class="pl-status" id="plStatus" role="status"></p>
+    <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
+    <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
+    <div class="pl-opened" id="plOpen" hidden>
+      <div class="row pl-head">
+        <h3 id="plOpenName"></h3><span class="pl-meta" id="plOpenInfo"></span>
+      </div>
+      <div class="row pl-actions">
+        <button class="btn" id="plPlay" type="button">▶ Play</button>
+        <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
+      </div>
+      <ol class="pl-entries" id="plEntries" aria-label="Entries: Enter plays, Alt+↑/↓ moves"></ol>
+      <p class="mut" id="plEmpty">Empty: add tracks from a track's menu in the Tracks tab.</p>
+    </div>`;
+    $("#plNew").addEventListener("click", () => plAskName({ kind: "new", paths: [] }, "New playlist"));
+    $("#plSaveQueue").addEventListener("click", plSaveQueue);
+    $("#plNameForm").addEventListener("submit", plNameSubmit);
+    $("#plNameCancel").addEventListener("click", plNameDone);
+    $("#plNameInput").addEventListener("keydown", (e) => {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        plNameDone();
+      }
+    });
+    $("#plList").addEventListener("click", (e) => {
+      const open = e.target.closest(".pl-open");
+      if (open) plOpen(open.dataset.id);
+    });
+    $("#plPlay").addEventListener("click", () => plPlayFrom(0));
+    $("#plRename").addEventListener("click", () => {
+      const r = plGet(view.openId);
+      if (r) plAskName({ kind: "rename", id: r.id }, r.name);
+    });
+    $("#plDeleteOpen").addEventListener("click", plDeleteOpen);
+    const entries = $("#plEntries");
+    entries.addEventListener("click", plEntryClick);
+    entries.addEventListener("keydown", plEntryKey);
+    entries.addEventListener("pointerdown", plDragStart);
+    rowMenuAttach(entries, (e) => {
+      const index = plEntryIndex(e);
+      const record = plGet(view.openId);
+      if (index < 0 || !record) return null;
+      const row = entries.children[index];
+      return { row, back: row, items: plTrackItems([record.paths[index]], [
+        { label: "Play from here", run: () => plPlayFrom(index) },
+        { label: "Remove from playlist", run: () => plRemoveAt(record.id, index).then(() => {
+          plRender();
+          plFocusEntry(index);
+        }) }
+      ]) };
+    });
+  }
+  function playlistsViewStart() {
+    plBuildPanel();
+    rowMenuStart();
+    const list = $("#libraryList");
+    rowMenuAttach(list, (e) => {
+      const row = e.type === "contextmenu" ? e.target.closest(".lib-row") : lib.active >= 0 && $("#lib-row-" + lib.active);
+      const track = row && lib.byId.get(Number(row.dataset.id));
+      return track ? { row, back: list, items: plTrackItems([track.path]) } : null;
+    });
+    plWatch(() => plRender());
+    libWatch((what) => {
+      if (what === "list") plRenderSoon();
+    });
+    tabsOnShow("playlists", plRender);
+    plLoad();
+  }
+
   // page/main.mjs
   themesStart();
   coreStart({ home: PLAYLIST });
@@ -5903,6 +6585,8 @@
   libraryStart();
   playsStart();
   demoStart(sessionStart());
+  tabsStart();
+  playlistsViewStart();
   vizBuild();
   Object.assign(core.parts, {
     sound,

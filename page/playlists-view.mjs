@@ -1,0 +1,369 @@
+// The Playlists tab: the saved playlists (name, count, length), one opened with its entries
+// (played as the library's queue from any of them, reordered by dragging or Alt+↑/↓, removed),
+// renamed, deleted with an undo; and "Add to playlist" in the menu of every track row.
+import { $ } from './dom.mjs';
+import { lib, libPlayQueue, libWatch } from './library.mjs';
+import { libCountText, libDurationText } from './queue.mjs';
+import { textClip, textFromFile } from './text.mjs';
+import { tabsPanel, tabsSelect, tabsOnShow } from './library-tabs.mjs';
+import { rowMenuAttach, rowMenuStart } from './row-menu.mjs';
+import {
+  plLoad, plList, plGet, plWatch, plCreate, plRename, plAddPaths, plRemoveAt, plMoveEntry, plDelete, plRestore,
+  plEntries, plSummary,
+} from './playlists.mjs';
+
+const PL_UNDO_MS = 10000; // how long a deleted playlist can be brought back
+
+const view = {
+  openId: null,     // the playlist shown with its entries
+  naming: null,     // what the name field is for: {kind: 'new', paths} | {kind: 'rename', id}
+  undo: null,       // {record, timer}: the playlist last deleted
+  playingFrom: null, // {from: lib.queueFrom, id}: the queue this view started, and its playlist
+  queued: false,
+};
+
+const trackOf = path => lib.byPath.get(path);
+
+function plSummaryText(record) {
+  const { count, seconds } = plSummary(plEntries(record.paths, lib.byPath));
+  const length = libDurationText(seconds);
+  return libCountText(count) + (length ? ' · ' + length : '');
+}
+
+function plStatus(...nodes) {
+  $('#plStatus').replaceChildren(...nodes);
+}
+
+// ---- Drawing ----
+
+function plRenderList() {
+  const list = $('#plList');
+  const records = plList();
+  list.replaceChildren(...records.map(record => {
+    const li = document.createElement('li');
+    li.className = 'pl-item' + (record.id === view.openId ? ' on' : '');
+    const open = document.createElement('button');
+    open.type = 'button';
+    open.className = 'pl-open';
+    open.dataset.id = record.id;
+    const name = document.createElement('span');
+    name.className = 'pl-name';
+    name.textContent = textClip(record.name);
+    const meta = document.createElement('span');
+    meta.className = 'pl-meta';
+    meta.textContent = plSummaryText(record);
+    open.append(name, meta);
+    li.appendChild(open);
+    return li;
+  }));
+  $('#plNone').hidden = records.length > 0;
+}
+
+function plRenderOpen() {
+  const box = $('#plOpen');
+  const record = view.openId && plGet(view.openId);
+  box.hidden = !record;
+  if (!record) { view.openId = null; return; }
+  $('#plOpenName').textContent = textClip(record.name);
+  $('#plOpenInfo').textContent = plSummaryText(record);
+  const focused = document.activeElement?.closest?.('.pl-entry');
+  const focusAt = focused && box.contains(focused) ? Number(focused.dataset.index) : -1;
+  const playing = lib.queueFrom && lib.queueFrom === view.playingFrom?.from && view.playingFrom.id === record.id ? lib.current : null;
+  const entries = plEntries(record.paths, lib.byPath);
+  $('#plEntries').replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing)));
+  $('#plEmpty').hidden = entries.length > 0;
+  if (focusAt >= 0) plFocusEntry(Math.min(focusAt, entries.length - 1));
+}
+
+function plEntryElement({ path, track, missing }, index, playing) {
+  const li = document.createElement('li');
+  li.className = 'pl-entry' + (missing ? ' missing' : '') + (track && track === playing ? ' on' : '');
+  li.tabIndex = 0;
+  li.dataset.index = index;
+  li.title = path;
+  const grip = document.createElement('span');
+  grip.className = 'pl-grip';
+  grip.setAttribute('aria-hidden', 'true');
+  grip.textContent = '⠿';
+  const title = document.createElement('span');
+  title.className = 'pl-title';
+  // A path's last part stands for a track the library does not hold.
+  title.textContent = textClip(track ? track.title : path.slice(path.lastIndexOf('/') + 1));
+  const artist = document.createElement('span');
+  artist.className = 'pl-artist';
+  artist.textContent = textClip(track ? track.artist || track.albumArtist : '');
+  const time = document.createElement('span');
+  time.className = 'pl-time';
+  time.textContent = missing ? 'missing' : libDurationText(track.duration);
+  const remove = document.createElement('button');
+  remove.type = 'button';
+  remove.className = 'pl-remove';
+  remove.textContent = '✕';
+  remove.setAttribute('aria-label', 'Remove from the playlist');
+  remove.tabIndex = -1;
+  li.append(grip, title, artist, time, remove);
+  return li;
+}
+
+function plFocusEntry(index) {
+  const li = $('#plEntries').children[index];
+  if (li) li.focus();
+}
+
+function plRender() {
+  plRenderList();
+  plRenderOpen();
+}
+
+// Library refreshes come often while tags stream in: drawn once a frame at most.
+function plRenderSoon() {
+  if (view.queued || tabsPanel('playlists').hidden) return;
+  view.queued = true;
+  requestAnimationFrame(() => { view.queued = false; plRender(); });
+}
+
+// ---- Acting ----
+
+function plOpen(id) {
+  view.openId = id;
+  plRender();
+  $('#plEntries').firstElementChild?.focus();
+}
+
+// Plays the open playlist as the library's queue from entry index on; entries whose file is
+// missing are passed over.
+async function plPlayFrom(index) {
+  const record = plGet(view.openId);
+  if (!record) return;
+  const entries = plEntries(record.paths, lib.byPath);
+  const start = entries.slice(index).find(e => !e.missing);
+  const tracks = entries.filter(e => e.track).map(e => e.track);
+  const played = await libPlayQueue(tracks, start ? start.track : null, record.name);
+  if (!played) plStatus('None of the files of this playlist is open: choose their folder again.');
+  else view.playingFrom = { from: lib.queueFrom, id: record.id };
+  plRenderSoon();
+}
+
+// The name field, for a new playlist (of paths) or to rename one.
+function plAskName(naming, value) {
+  view.naming = naming;
+  const form = $('#plNameForm');
+  form.hidden = false;
+  form.querySelector('button[type="submit"]').textContent = naming.kind === 'rename' ? 'Rename' : 'Create';
+  const input = $('#plNameInput');
+  input.value = value;
+  input.focus();
+  input.select();
+}
+
+function plNameDone() {
+  $('#plNameForm').hidden = true;
+  view.naming = null;
+}
+
+async function plNameSubmit(e) {
+  e.preventDefault();
+  const naming = view.naming;
+  const name = $('#plNameInput').value;
+  plNameDone();
+  if (!naming) return;
+  if (naming.kind === 'rename') {
+    await plRename(naming.id, name);
+    $('#plRename').focus();
+    return;
+  }
+  const record = await plCreate(name, naming.paths);
+  if (!record) { plStatus('The playlist could not be stored: this browser keeps no storage for the page.'); return; }
+  plStatus(...textFromFile`Made “${record.name}”.`);
+  plOpen(record.id);
+}
+
+function plSaveQueue() {
+  const ids = lib.queue ? lib.queue.order : [];
+  const paths = ids.map(id => lib.byId.get(id)).filter(Boolean).map(t => t.path);
+  if (!paths.length) { plStatus('Nothing from the library plays: play a track, then save its queue.'); return; }
+  plAskName({ kind: 'new', paths }, lib.queueFrom ? lib.queueFrom.name : 'Queue');
+}
+
+async function plDeleteOpen() {
+  const record = await plDelete(view.openId);
+  if (!record) return;
+  clearTimeout(view.undo?.timer);
+  view.undo = { record, timer: setTimeout(() => { view.undo = null; plStatus(); }, PL_UNDO_MS) };
+  const undo = document.createElement('button');
+  undo.type = 'button';
+  undo.className = 'btn';
+  undo.id = 'plUndo';
+  undo.textContent = 'Undo';
+  undo.addEventListener('click', plUndoDelete);
+  plStatus(...textFromFile`Deleted “${record.name}”. `, undo);
+  undo.focus();
+}
+
+async function plUndoDelete() {
+  const undo = view.undo;
+  if (!undo) return;
+  clearTimeout(undo.timer);
+  view.undo = null;
+  await plRestore(undo.record);
+  plStatus(...textFromFile`“${undo.record.name}” is back.`);
+  plOpen(undo.record.id);
+}
+
+async function plMove(from, to) {
+  const record = plGet(view.openId);
+  if (!record || to < 0 || to >= record.paths.length || to === from) return;
+  await plMoveEntry(record.id, from, to);
+  plRender();
+  plFocusEntry(to);
+}
+
+async function plAddTo(id, paths) {
+  const record = await plAddPaths(id, paths);
+  if (!record) return;
+  const [first] = paths;
+  const track = trackOf(first);
+  plStatus(...(paths.length === 1
+    ? textFromFile`Added “${track ? track.title : first}” to “${record.name}”.`
+    : textFromFile`Added ${String(paths.length)} tracks to “${record.name}”.`));
+}
+
+// The items of a track's menu: its playlists to add it to, or a new one.
+function plTrackItems(paths, extra = []) {
+  return [
+    ...extra,
+    {
+      label: 'Add to playlist',
+      items: () => [
+        ...plList().map(record => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
+        { label: 'New playlist…', run: () => { tabsSelect('playlists'); plAskName({ kind: 'new', paths }, 'New playlist'); } },
+      ],
+    },
+  ];
+}
+
+// ---- Dragging an entry by its grip ----
+
+function plDragStart(e) {
+  const grip = e.target.closest('.pl-grip');
+  if (!grip || e.button !== 0) return;
+  e.preventDefault();
+  const li = grip.parentElement;
+  const list = li.parentElement;
+  const from = Number(li.dataset.index);
+  li.classList.add('dragging');
+  grip.setPointerCapture(e.pointerId);
+  // The entry follows the pointer among the others; it is stored where it is let go.
+  const move = ev => {
+    const others = [...list.children].filter(el => el !== li);
+    const before = others.find(el => { const box = el.getBoundingClientRect(); return ev.clientY < box.top + box.height / 2; });
+    if (before) { if (li.nextElementSibling !== before) list.insertBefore(li, before); }
+    else if (list.lastElementChild !== li) list.appendChild(li);
+  };
+  const end = () => {
+    grip.removeEventListener('pointermove', move);
+    grip.removeEventListener('pointerup', end);
+    grip.removeEventListener('pointercancel', end);
+    li.classList.remove('dragging');
+    const to = [...list.children].indexOf(li);
+    if (to !== from) plMove(from, to);
+    else li.focus();
+  };
+  grip.addEventListener('pointermove', move);
+  grip.addEventListener('pointerup', end);
+  grip.addEventListener('pointercancel', end);
+}
+
+// ---- The panel ----
+
+function plEntryIndex(e) {
+  const li = e.target.closest('.pl-entry');
+  return li ? Number(li.dataset.index) : -1;
+}
+
+function plEntryKey(e) {
+  const index = plEntryIndex(e);
+  if (index < 0) return;
+  if (e.altKey && (e.key === 'ArrowUp' || e.key === 'ArrowDown')) plMove(index, index + (e.key === 'ArrowUp' ? -1 : 1));
+  else if (e.key === 'ArrowUp' || e.key === 'ArrowDown') plFocusEntry(index + (e.key === 'ArrowUp' ? -1 : 1));
+  else if (e.key === 'Enter' && !e.altKey) plPlayFrom(index);
+  else if (e.key === 'Delete') plRemoveAt(view.openId, index).then(plRender);
+  else return;
+  e.preventDefault();
+  e.stopPropagation(); // the page's arrows change the volume; here they move among entries
+}
+
+function plEntryClick(e) {
+  const index = plEntryIndex(e);
+  if (index < 0 || e.target.closest('.pl-grip')) return;
+  if (e.target.closest('.pl-remove')) plRemoveAt(view.openId, index).then(() => { plRender(); plFocusEntry(index); });
+  else plPlayFrom(index);
+}
+
+function plBuildPanel() {
+  const panel = tabsPanel('playlists');
+  panel.innerHTML = `<div class="row pl-tools">
+      <button class="btn" id="plNew" type="button">➕ New playlist</button>
+      <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+    </div>
+    <form class="row pl-name-form" id="plNameForm" hidden>
+      <input type="text" id="plNameInput" maxlength="200" autocomplete="off" aria-label="Playlist name">
+      <button class="btn" type="submit">Create</button>
+      <button class="btn" type="button" id="plNameCancel">Cancel</button>
+    </form>
+    <p class="pl-status" id="plStatus" role="status"></p>
+    <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
+    <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
+    <div class="pl-opened" id="plOpen" hidden>
+      <div class="row pl-head">
+        <h3 id="plOpenName"></h3><span class="pl-meta" id="plOpenInfo"></span>
+      </div>
+      <div class="row pl-actions">
+        <button class="btn" id="plPlay" type="button">▶ Play</button>
+        <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
+      </div>
+      <ol class="pl-entries" id="plEntries" aria-label="Entries: Enter plays, Alt+↑/↓ moves"></ol>
+      <p class="mut" id="plEmpty">Empty: add tracks from a track's menu in the Tracks tab.</p>
+    </div>`;
+  $('#plNew').addEventListener('click', () => plAskName({ kind: 'new', paths: [] }, 'New playlist'));
+  $('#plSaveQueue').addEventListener('click', plSaveQueue);
+  $('#plNameForm').addEventListener('submit', plNameSubmit);
+  $('#plNameCancel').addEventListener('click', plNameDone);
+  $('#plNameInput').addEventListener('keydown', e => { if (e.key === 'Escape') { e.preventDefault(); plNameDone(); } });
+  $('#plList').addEventListener('click', e => { const open = e.target.closest('.pl-open'); if (open) plOpen(open.dataset.id); });
+  $('#plPlay').addEventListener('click', () => plPlayFrom(0));
+  $('#plRename').addEventListener('click', () => { const r = plGet(view.openId); if (r) plAskName({ kind: 'rename', id: r.id }, r.name); });
+  $('#plDeleteOpen').addEventListener('click', plDeleteOpen);
+  const entries = $('#plEntries');
+  entries.addEventListener('click', plEntryClick);
+  entries.addEventListener('keydown', plEntryKey);
+  entries.addEventListener('pointerdown', plDragStart);
+  rowMenuAttach(entries, e => {
+    const index = plEntryIndex(e);
+    const record = plGet(view.openId);
+    if (index < 0 || !record) return null;
+    const row = entries.children[index];
+    return { row, back: row, items: plTrackItems([record.paths[index]], [
+      { label: 'Play from here', run: () => plPlayFrom(index) },
+      { label: 'Remove from playlist', run: () => plRemoveAt(record.id, index).then(() => { plRender(); plFocusEntry(index); }) },
+    ]) };
+  });
+}
+
+export function playlistsViewStart() {
+  plBuildPanel();
+  rowMenuStart();
+  // The library's rows: the one clicked, or the active one (the list keeps focus itself and
+  // names its active row by aria-activedescendant).
+  const list = $('#libraryList');
+  rowMenuAttach(list, e => {
+    const row = e.type === 'contextmenu' ? e.target.closest('.lib-row') : lib.active >= 0 && $('#lib-row-' + lib.active);
+    const track = row && lib.byId.get(Number(row.dataset.id));
+    return track ? { row, back: list, items: plTrackItems([track.path]) } : null;
+  });
+  plWatch(() => plRender());
+  libWatch(what => { if (what === 'list') plRenderSoon(); });
+  tabsOnShow('playlists', plRender);
+  plLoad();
+}
