@@ -252,8 +252,8 @@ function plDragStart(e) {
   const list = li.parentElement;
   const from = Number(li.dataset.index);
   li.classList.add('dragging');
-  grip.setPointerCapture(e.pointerId);
-  // The entry follows the pointer among the others; it is stored where it is let go.
+  // The entry follows the pointer among the others (moved in the document, which would let go of
+  // a pointer capture: the window hears the pointer instead); it is stored where it is let go.
   const move = ev => {
     const others = [...list.children].filter(el => el !== li);
     const before = others.find(el => { const box = el.getBoundingClientRect(); return ev.clientY < box.top + box.height / 2; });
@@ -261,17 +261,17 @@ function plDragStart(e) {
     else if (list.lastElementChild !== li) list.appendChild(li);
   };
   const end = () => {
-    grip.removeEventListener('pointermove', move);
-    grip.removeEventListener('pointerup', end);
-    grip.removeEventListener('pointercancel', end);
+    removeEventListener('pointermove', move);
+    removeEventListener('pointerup', end);
+    removeEventListener('pointercancel', end);
     li.classList.remove('dragging');
     const to = [...list.children].indexOf(li);
     if (to !== from) plMove(from, to);
     else li.focus();
   };
-  grip.addEventListener('pointermove', move);
-  grip.addEventListener('pointerup', end);
-  grip.addEventListener('pointercancel', end);
+  addEventListener('pointermove', move);
+  addEventListener('pointerup', end);
+  addEventListener('pointercancel', end);
 }
 
 // ---- The panel ----

@@ -6433,7 +6433,6 @@
     const list = li.parentElement;
     const from = Number(li.dataset.index);
     li.classList.add("dragging");
-    grip.setPointerCapture(e.pointerId);
     const move = (ev) => {
       const others = [...list.children].filter((el) => el !== li);
       const before = others.find((el) => {
@@ -6445,17 +6444,17 @@
       } else if (list.lastElementChild !== li) list.appendChild(li);
     };
     const end = () => {
-      grip.removeEventListener("pointermove", move);
-      grip.removeEventListener("pointerup", end);
-      grip.removeEventListener("pointercancel", end);
+      removeEventListener("pointermove", move);
+      removeEventListener("pointerup", end);
+      removeEventListener("pointercancel", end);
       li.classList.remove("dragging");
       const to = [...list.children].indexOf(li);
       if (to !== from) plMove(from, to);
       else li.focus();
     };
-    grip.addEventListener("pointermove", move);
-    grip.addEventListener("pointerup", end);
-    grip.addEventListener("pointercancel", end);
+    addEventListener("pointermove", move);
+    addEventListener("pointerup", end);
+    addEventListener("pointercancel", end);
   }
   function plEntryIndex(e) {
     const li = e.target.closest(".pl-entry");

@@ -2,10 +2,11 @@
 // playwright-core, Firefox ESR through puppeteer-core over WebDriver BiDi (Playwright drives only
 // its own Firefox builds). The shared cases (paths.mjs) use nothing but this interface:
 //   goto(url), reload(), evaluate(fn, arg), until(fn, arg, {timeout, what}), click(selector),
-//   dblclick(selector), press(key), select(selector, value), setFiles(selector, paths),
+//   dblclick(selector), rightClick(selector), press(key), select(selector, value), setFiles(selector, paths),
 //   mouseMove(x, y, steps), mouseDown(), mouseUp() (the primary button, at CSS pixels of the
 //   viewport), addInitScript(fn, arg), logged(text, {timeout, what}), close(); errors holds the
-//   page's uncaught errors.
+//   page's uncaught errors; newTab() opens another page of the same browser context (its storage
+//   shared, as two tabs of one browser), closed with it.
 import puppeteer from 'puppeteer-core';
 import { findOnPath, launchChromium, sleep } from './harness.mjs';
 
@@ -15,7 +16,7 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost']);
 const failure = what => err => { throw new Error(`timed out waiting for ${what}: ${err.message.split('\n')[0]}`); };
 
 // The calls both drivers spell alike; each driver adds the ones it spells its own way.
-function commonCalls(page, context) {
+function commonCalls(page, close) {
   const errors = [];
   const said = [];
   page.on('pageerror', err => errors.push(String(err)));
@@ -35,7 +36,7 @@ function commonCalls(page, context) {
     mouseMove: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
     mouseDown: () => page.mouse.down(),
     mouseUp: () => page.mouse.up(),
-    close: () => context.close(),
+    close,
   };
 }
 
@@ -45,9 +46,15 @@ async function chromiumPage(browser) {
   const context = await browser.newContext({ viewport: VIEWPORT });
   context.setDefaultTimeout(10000);
   await context.route(url => !LOOPBACK_HOSTS.has(url.hostname), route => route.abort());
+  return chromiumTab(context, () => context.close());
+}
+
+async function chromiumTab(context, close) {
   const page = await context.newPage();
   return {
-    ...commonCalls(page, context),
+    ...commonCalls(page, close),
+    newTab: () => chromiumTab(context, () => page.close().catch(() => {})), // gone already where the context closed first
+    rightClick: selector => page.click(selector, { button: 'right' }),
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(failure(what))).jsonValue(),
     click: selector => page.click(selector),
@@ -62,6 +69,10 @@ async function chromiumPage(browser) {
 
 async function firefoxPage(browser) {
   const context = await browser.createBrowserContext(); // its own storage, as a Chromium context
+  return firefoxTab(context, () => context.close());
+}
+
+async function firefoxTab(context, close) {
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
   page.setDefaultTimeout(10000);
@@ -71,10 +82,12 @@ async function firefoxPage(browser) {
     return handle;
   };
   return {
-    ...commonCalls(page, context),
+    ...commonCalls(page, close),
+    newTab: () => firefoxTab(context, () => page.close().catch(() => {})),
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
     click: async selector => (await element(selector)).click(),
+    rightClick: async selector => (await element(selector)).click({ button: 'right' }),
     dblclick: async selector => (await element(selector)).click({ count: 2 }),
     select: (selector, value) => page.select(selector, value),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),

@@ -1028,4 +1028,245 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(f => document.getElementById('mp3prog') && document.querySelector('.playlist li.on') ===
       document.querySelector('.playlist li') && decodeURIComponent(audio.src).endsWith(f), PLAYLIST[0], { what: 'the demo on item 1' });
   });
+
+  // ---- The library's tabs and saved playlists ----
+
+  // Five short tracks listed A…E (artist, album, track); playlists put them in other orders, so a
+  // playlist's next track is told apart from the list's.
+  const LISTS = ['A', 'B', 'C', 'D', 'E'].map((letter, i) => ({
+    path: `Lists/${letter} song.mp3`, title: `${letter} song`, artist: 'Lister', album: 'Five', track: String(i + 1),
+    freq: 400 + 100 * i, seconds: 4,
+  }));
+  let listsWritten = null;
+  const listsDir = () => path.join(h.fixtures.root, 'lists');
+  const addLists = async page => {
+    listsWritten ??= Promise.all(LISTS.map(t => writeTaggedTrack(listsDir(), t)));
+    await listsWritten;
+    await page.click('#libTab-tracks');
+    await bringIn(page, listsDir(), 'Lists', LISTS.map(t => t.path));
+    await page.until(() => [...document.querySelectorAll('.lib-row')].map(r => r.textContent).join('|') ===
+      ['A', 'B', 'C', 'D', 'E'].map(l => `${l} songListerFive0:04`).join('|'), undefined, { what: 'the five rows with their tags', timeout: 10000 });
+  };
+  const tabsShown = page => page.evaluate(() => {
+    const tabs = [...document.querySelectorAll('#sec-library [role="tablist"] > [role="tab"]')];
+    return {
+      selected: tabs.filter(t => t.getAttribute('aria-selected') === 'true').map(t => t.textContent),
+      inTabOrder: tabs.filter(t => t.tabIndex === 0).map(t => t.textContent),
+      shown: tabs.filter(t => !document.getElementById(t.getAttribute('aria-controls')).hidden).map(t => t.textContent),
+      focused: document.activeElement.getAttribute('role') === 'tab' ? document.activeElement.textContent : null,
+    };
+  });
+  // A new playlist named through the inline field.
+  const newPlaylist = async (page, name) => {
+    await page.click('#libTab-playlists');
+    await page.click('#plNew');
+    await page.evaluate(n => { document.getElementById('plNameInput').value = n; }, name);
+    await page.press('Enter');
+    await page.until(n => document.getElementById('plOpenName').textContent === n, name, { what: `the new playlist ${name}` });
+  };
+  const menuItems = page => page.evaluate(() => [...document.querySelectorAll('.row-menu')].map(menu =>
+    [...menu.children].map(li => li.textContent)));
+  const focusedText = page => page.evaluate(() => document.activeElement.textContent);
+  // Adds the track titled to the playlist named by its row's menu, opened by how: 'right click',
+  // 'Shift+F10' or 'ContextMenu' (the keys on the list's active row, reached by the arrows).
+  const addByMenu = async (page, title, name, how) => {
+    await page.click('#libTab-tracks');
+    if (how === 'right click') {
+      await page.rightClick(await rowOf(page, title));
+    } else {
+      await page.evaluate(() => document.getElementById('libraryList').focus());
+      await page.press('Home');
+      const index = await page.evaluate(t => [...document.querySelectorAll('.lib-row')]
+        .findIndex(r => r.firstElementChild.textContent === t), title);
+      for (let i = 0; i < index; i++) await page.press('ArrowDown');
+      assert.equal(await page.evaluate(() => {
+        const list = document.getElementById('libraryList');
+        return document.getElementById(list.getAttribute('aria-activedescendant')).firstElementChild.textContent;
+      }), title, 'the active row');
+      await page.press(how === 'Shift+F10' ? 'Shift+F10' : 'ContextMenu');
+    }
+    await page.until(() => document.activeElement.getAttribute('role') === 'menuitem', undefined, { what: `the menu (${how})` });
+    assert.deepEqual(await menuItems(page), [['Add to playlist ▸']]);
+    await page.press('ArrowRight');
+    await page.until(() => document.querySelectorAll('.row-menu').length === 2, undefined, { what: 'the playlists submenu' });
+    const items = (await menuItems(page))[1];
+    assert.equal(items.at(-1), 'New playlist…');
+    for (let i = 0; i < items.indexOf(name); i++) await page.press('ArrowDown');
+    assert.equal(await focusedText(page), name);
+    await page.press('Enter');
+    await page.until(() => !document.querySelector('.row-menu'), undefined, { what: 'the menu to close' });
+    // Focus back where the menu was opened from.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'libraryList');
+  };
+  const entries = page => page.evaluate(() => [...document.querySelectorAll('#plEntries .pl-entry')].map(li =>
+    [li.querySelector('.pl-title').textContent, li.querySelector('.pl-time').textContent, li.classList.contains('missing')]));
+  const entryTitles = async page => (await entries(page)).map(([title]) => title);
+  const playlistCards = page => page.evaluate(() => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent));
+  const entryBox = (page, index) => page.evaluate(i => {
+    const li = document.querySelectorAll('#plEntries .pl-entry')[i];
+    const grip = li.querySelector('.pl-grip').getBoundingClientRect();
+    const box = li.getBoundingClientRect();
+    return { gripX: grip.x + grip.width / 2, gripY: grip.y + grip.height / 2, top: box.top, bottom: box.bottom };
+  }, index);
+
+  test(`${kind}: the library's tabs by mouse and by arrows, Home and End; the chosen one kept over a reload`, async () => {
+    const page = await open();
+    const layout = await page.evaluate(() => {
+      const section = document.getElementById('sec-library');
+      const tracks = document.getElementById('libPanel-tracks');
+      return {
+        order: [...section.children].map(el => el.getAttribute('role') || el.localName + (el.className ? '.' + el.className.split(' ').join('.') : '')),
+        tabs: [...section.querySelectorAll('[role="tab"]')].map(t => t.textContent),
+        inTracks: ['librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'libraryList', 'librarySkipped']
+          .filter(id => tracks.contains(document.getElementById(id))).length,
+        labelled: [...section.querySelectorAll('[role="tabpanel"]')].every(p => document.getElementById(p.getAttribute('aria-labelledby')).getAttribute('aria-controls') === p.id),
+      };
+    });
+    assert.deepEqual(layout.order, ['h2', 'div.row.lib-bring', 'tablist', 'tabpanel', 'tabpanel', 'tabpanel', 'tabpanel']);
+    assert.deepEqual(layout.tabs, ['Tracks', 'Albums', 'Artists', 'Playlists']);
+    assert.equal(layout.inTracks, 6, 'the list and its tools in the Tracks panel');
+    assert.ok(layout.labelled);
+    const one = name => ({ selected: [name], inTabOrder: [name], shown: [name] });
+    assert.deepEqual(await tabsShown(page), { ...one('Tracks'), focused: null });
+    await page.click('#libTab-albums');
+    assert.deepEqual(await tabsShown(page), { ...one('Albums'), focused: 'Albums' });
+    assert.match(await page.evaluate(() => document.getElementById('libPanel-albums').textContent), /^Albums are coming/);
+    // [key, the tab then selected and focused]: round at both ends.
+    const KEYS = [['ArrowRight', 'Artists'], ['ArrowRight', 'Playlists'], ['ArrowRight', 'Tracks'], ['ArrowLeft', 'Playlists'],
+      ['Home', 'Tracks'], ['ArrowLeft', 'Playlists'], ['End', 'Playlists'], ['ArrowLeft', 'Artists']];
+    for (const [key, want] of KEYS) {
+      await page.press(key);
+      assert.deepEqual(await tabsShown(page), { ...one(want), focused: want }, `${key} → ${want}`);
+    }
+    await page.click('#libTab-playlists');
+    await page.reload();
+    await page.until(() => document.getElementById('libTab-playlists')?.getAttribute('aria-selected') === 'true', undefined, { what: 'Playlists after the reload' });
+    assert.deepEqual(await tabsShown(page), { ...one('Playlists'), focused: null });
+    // Back on Tracks the list draws its rows (it had no height while hidden).
+    await addLists(page);
+    assert.deepEqual(await tabsShown(page), { ...one('Tracks'), focused: 'Tracks' });
+    await page.reload();
+    await page.until(() => document.getElementById('libTab-tracks')?.getAttribute('aria-selected') === 'true', undefined, { what: 'Tracks after the reload' });
+  });
+
+  test(`${kind}: a playlist made, filled from the row menu by right click, Shift+F10 and the ContextMenu key, reordered by Alt+↓ and by dragging, an entry removed, renamed, deleted and undone, kept over a reload`, async () => {
+    const page = await open();
+    await addLists(page);
+    const NAME = 'Road <b>trip</b>';
+    await newPlaylist(page, NAME);
+    assert.deepEqual(await playlistCards(page), [NAME + '0 tracks']);
+    assert.equal(await page.evaluate(() => document.querySelector('#plList b')), null, 'a name is text, not markup');
+    for (const [title, how] of [['C song', 'right click'], ['A song', 'Shift+F10'], ['E song', 'ContextMenu'],
+      ['D song', 'ContextMenu'], ['B song', 'Shift+F10']]) await addByMenu(page, title, NAME, how);
+    await page.click('#libTab-playlists');
+    await page.until(() => document.querySelectorAll('#plEntries .pl-entry').length === 5, undefined, { what: 'five entries' });
+    assert.deepEqual(await entries(page), ['C', 'A', 'E', 'D', 'B'].map(l => [`${l} song`, '0:04', false]));
+    assert.deepEqual(await playlistCards(page), [NAME + '5 tracks · 0:20']);
+    // Alt+↓ on the focused second entry: it moves down one and keeps the focus.
+    await page.evaluate(() => document.querySelectorAll('#plEntries .pl-entry')[1].focus());
+    await page.press('Alt+ArrowDown');
+    await page.until(() => document.activeElement.classList.contains('pl-entry') && document.activeElement.dataset.index === '2',
+      undefined, { what: 'the focus on the moved entry' });
+    assert.deepEqual(await entryTitles(page), ['C song', 'E song', 'A song', 'D song', 'B song']);
+    assert.equal(await page.evaluate(() => document.activeElement.querySelector('.pl-title').textContent), 'A song');
+    await page.press('Alt+ArrowUp');
+    await page.until(() => document.activeElement.dataset.index === '1', undefined, { what: 'Alt+↑' });
+    await page.press('Alt+ArrowDown');
+    await page.until(() => document.activeElement.dataset.index === '2', undefined, { what: 'Alt+↓ again' });
+    // The last entry dragged by its grip above the first.
+    const from = await entryBox(page, 4);
+    const to = await entryBox(page, 0);
+    await page.mouseMove(from.gripX, from.gripY);
+    await page.mouseDown();
+    await page.mouseMove(from.gripX, (to.top + to.bottom) / 2 - 4, 8);
+    await page.mouseUp();
+    await page.until(() => document.querySelector('#plEntries .pl-entry .pl-title').textContent === 'B song', undefined, { what: 'the drop' });
+    assert.deepEqual(await entryTitles(page), ['B song', 'C song', 'E song', 'A song', 'D song']);
+    // ✕ on the second entry.
+    await page.click('#plEntries .pl-entry:nth-child(2) .pl-remove');
+    await page.until(() => document.querySelectorAll('#plEntries .pl-entry').length === 4, undefined, { what: 'the removal' });
+    assert.deepEqual(await entryTitles(page), ['B song', 'E song', 'A song', 'D song']);
+    // Renamed through the same field.
+    await page.click('#plRename');
+    await page.evaluate(() => { document.getElementById('plNameInput').value = '  Night drive '; });
+    await page.press('Enter');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Night drive', undefined, { what: 'the new name' });
+    assert.deepEqual(await playlistCards(page), ['Night drive4 tracks · 0:16']);
+    // Deleted, then brought back by Undo with its entries.
+    await page.click('#plDeleteOpen');
+    await page.until(() => !document.querySelector('#plList .pl-open') && document.getElementById('plOpen').hidden, undefined, { what: 'the deletion' });
+    assert.match(await page.evaluate(() => document.getElementById('plStatus').textContent), /^Deleted “Night drive”\. Undo$/);
+    await page.click('#plUndo');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Night drive', undefined, { what: 'the undo' });
+    assert.deepEqual(await entryTitles(page), ['B song', 'E song', 'A song', 'D song']);
+    // After a reload the playlist is there; its files are not open again, so each entry is missing.
+    await page.reload();
+    await page.until(() => document.querySelector('#plList .pl-open'), undefined, { what: 'the playlists after the reload' });
+    assert.deepEqual(await playlistCards(page), ['Night drive4 tracks']);
+    await page.click('#plList .pl-open');
+    assert.deepEqual(await entries(page), ['B', 'E', 'A', 'D'].map(l => [`${l} song.mp3`, 'missing', true]));
+  });
+
+  test(`${kind}: a playlist played from its third entry: the heading names it and ⏭ plays its fourth, not the list's next`, async () => {
+    const page = await open();
+    await addLists(page);
+    await newPlaylist(page, 'Mix');
+    for (const title of ['E song', 'D song', 'A song', 'C song']) await addByMenu(page, title, 'Mix', 'ContextMenu');
+    await page.click('#libTab-playlists');
+    await page.until(() => document.querySelectorAll('#plEntries .pl-entry').length === 4, undefined, { what: 'four entries' });
+    await page.click('#plEntries .pl-entry:nth-child(3)');
+    const heading = t => page.until(title => !audio.paused && core.time() > 0.2 &&
+      document.getElementById('track').textContent === title + ' — Lister — Five', t, { what: t });
+    await heading('A song');
+    assert.ok(await page.evaluate(() => document.querySelector('#plEntries .pl-entry:nth-child(3)').classList.contains('on')));
+    await page.click('#next');
+    await heading('C song');
+    // Enter on the focused first entry plays from there.
+    await page.evaluate(() => document.querySelector('#plEntries .pl-entry').focus());
+    await page.press('Enter');
+    await heading('E song');
+    await page.click('#next');
+    await heading('D song');
+  });
+
+  test(`${kind}: two pages of one origin each make a playlist and add a track to a shared one at the same moment: nothing is lost, each page sees the other's`, async () => {
+    const first = await open();
+    await addLists(first);
+    const second = await first.newTab();
+    h.pages.push(second);
+    await second.goto(h.player.origin + '/');
+    await addLists(second);
+    await newPlaylist(first, 'Shared');
+    await second.click('#libTab-playlists');
+    await second.until(() => document.querySelector('#plList .pl-open')?.textContent === 'Shared0 tracks', undefined, { what: 'the other page\'s playlist' });
+    // Each page's menu brought up to its last key, then both pressed together.
+    const upTo = async (page, title) => {
+      await page.click('#libTab-tracks');
+      await page.rightClick(await rowOf(page, title));
+      await page.press('ArrowRight');
+      await page.until(() => document.activeElement.textContent === 'Shared', undefined, { what: 'Shared in the submenu' });
+    };
+    await upTo(first, 'A song');
+    await upTo(second, 'B song');
+    await Promise.all([first.press('Enter'), second.press('Enter')]);
+    // Two new playlists at once, named in each page.
+    const naming = async (page, name) => {
+      await page.click('#libTab-playlists');
+      await page.click('#plNew');
+      await page.evaluate(n => { document.getElementById('plNameInput').value = n; }, name);
+    };
+    await naming(first, 'From the first');
+    await naming(second, 'From the second');
+    await Promise.all([first.press('Enter'), second.press('Enter')]);
+    const WANT = ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks · 0:08'];
+    for (const page of [first, second]) {
+      await page.until(want => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
+        WANT, { what: 'every playlist in each page' });
+    }
+    await second.reload();
+    await second.until(want => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
+      ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks'], { what: 'every playlist after a reload' });
+    await second.click('#plList li:nth-child(3) .pl-open');
+    assert.deepEqual((await entryTitles(second)).sort(), ['A song.mp3', 'B song.mp3']);
+  });
 }
