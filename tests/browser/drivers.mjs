@@ -88,6 +88,14 @@ async function firefoxTab(context, close) {
       (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
     click: async selector => (await element(selector)).click(),
     rightClick: async selector => (await element(selector)).click({ button: 'right' }),
+    // A chord as Playwright spells it ('Alt+ArrowDown'): the modifiers held round the key.
+    press: async chord => {
+      const keys = chord.length > 1 ? chord.split('+') : [chord];
+      const key = keys.pop();
+      for (const held of keys) await page.keyboard.down(held);
+      await page.keyboard.press(key);
+      for (const held of keys.reverse()) await page.keyboard.up(held);
+    },
     dblclick: async selector => (await element(selector)).click({ count: 2 }),
     select: (selector, value) => page.select(selector, value),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),

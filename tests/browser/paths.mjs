@@ -1083,7 +1083,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         const list = document.getElementById('libraryList');
         return document.getElementById(list.getAttribute('aria-activedescendant')).firstElementChild.textContent;
       }), title, 'the active row');
-      await page.press(how === 'Shift+F10' ? 'Shift+F10' : 'ContextMenu');
+      // WebDriver BiDi has no ContextMenu key to send: Firefox gets the menu's other key.
+      await page.press(how === 'Shift+F10' || kind === 'firefox' ? 'Shift+F10' : 'ContextMenu');
     }
     await page.until(() => document.activeElement.getAttribute('role') === 'menuitem', undefined, { what: `the menu (${how})` });
     assert.deepEqual(await menuItems(page), [['Add to playlist ▸']]);
