@@ -41,7 +41,7 @@ function plRenderList() {
   const records = plList();
   list.replaceChildren(...records.map(record => {
     const li = document.createElement('li');
-    li.className = 'pl-item' + (record.id === view.openId ? ' on' : '');
+    li.className = 'pl-item' + (record.id === view.openId ? ' open' : '');
     const open = document.createElement('button');
     open.type = 'button';
     open.className = 'pl-open';

@@ -6233,7 +6233,7 @@
     const records = plList();
     list.replaceChildren(...records.map((record) => {
       const li = document.createElement("li");
-      li.className = "pl-item" + (record.id === view.openId ? " on" : "");
+      li.className = "pl-item" + (record.id === view.openId ? " open" : "");
       const open = document.createElement("button");
       open.type = "button";
       open.className = "pl-open";

@@ -47,7 +47,8 @@ test('every control has an accessible name', async () => {
     const labelled = el.getAttribute('aria-label') || (el.labels && [...el.labels].map(l => l.textContent.trim()).join(' '));
     return [el.id || el.className || el.type, (labelled || el.textContent || '').trim()];
   }));
-  assert.equal(names.length, 36); // the player's 20, the sound controls' 8 and the library's 8
+  // The player's 20, the sound controls' 8, the library's 8, its 4 tabs and the Playlists tab's 8.
+  assert.equal(names.length, 48);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
@@ -60,8 +61,8 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
   const page = await h.open('/?theme=github-light&skin=wood-01');
   const seen = [];
   // Every stop once: the player's 28, the sound controls' 7 (the seek bar waits for a track) and
-  // the library's 6 (its list is empty).
-  for (let i = 0; i < 41; i++) {
+  // the library's 7 (the selected tab; its list is empty).
+  for (let i = 0; i < 42; i++) {
     await page.keyboard.press('Tab');
     seen.push(await page.evaluate(() => {
       const el = document.activeElement;
@@ -73,7 +74,7 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
   for (const id of ['theme', 'prev', 'play', 'next', 'speed', 'muteBtn', 'volume', 'gaplessBtn', 'crossfade', 'loudnessBtn',
     'file', 'loopBtn', 'echo', 'eqPreset',
     'preamp', 'LI', 'libraryChoose',
-    'libraryFiles', 'librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'skin-select']) {
+    'libraryFiles', 'libTab-tracks', 'librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'skin-select']) {
     assert.ok(whats.includes(id), `${id} is reached by Tab: ${whats}`);
   }
   for (const { what, outline } of seen) assert.equal(outline, 'solid 3px rgb(255, 211, 61)', `${what} shows its focus`);

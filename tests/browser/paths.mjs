@@ -1063,6 +1063,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.evaluate(n => { document.getElementById('plNameInput').value = n; }, name);
     await page.press('Enter');
     await page.until(n => document.getElementById('plOpenName').textContent === n, name, { what: `the new playlist ${name}` });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('plNameForm')).display), 'none', 'the name field gone');
   };
   const menuItems = page => page.evaluate(() => [...document.querySelectorAll('.row-menu')].map(menu =>
     [...menu.children].map(li => li.textContent)));
