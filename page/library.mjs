@@ -12,6 +12,7 @@ import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
 import { storeRun, storeGet, storePut } from './store.mjs';
 import { playsSeen } from './plays.mjs';
+import { playlistIsFile } from './m3u.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
@@ -69,6 +70,7 @@ const lib = {
   rows: [],              // the row elements in use, recycled as the list scrolls
   saving: new Map(),     // key → fields, waiting to be written to the tag cache
   renderTimes: null,     // where a benchmark sets an array: the time of each libRender, in ms
+  playlistFiles: new Map(), // path → File: playlist files met among the files brought in
 };
 
 // ---- Files: which ones, and where they come from ----
@@ -170,6 +172,7 @@ async function libAdd(found) {
   const fresh = [];
   let reopened = false;
   for (const { file, path } of found) {
+    if (playlistIsFile(path)) { lib.playlistFiles.set(path, file); continue; } // offered in the Playlists tab
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
     const known = lib.byPath.get(path);
     if (!known) fresh.push({ file, path });

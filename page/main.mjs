@@ -16,7 +16,7 @@ import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
 import { tabsStart } from './library-tabs.mjs';
-import { playlistsViewStart } from './playlists-view.mjs';
+import { playlistsViewStart, playlistsTakeDrop } from './playlists-view.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
 import { playsStart, playsStats } from './plays.mjs';
@@ -26,7 +26,7 @@ themesStart();
 coreStart({ home: PLAYLIST });
 playlistStart();
 transportStart({
-  takeDrop: libTakeDrop,
+  takeDrop: transfer => playlistsTakeDrop(transfer) || libTakeDrop(transfer),
   keys: {
     ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
     ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),

@@ -7,6 +7,8 @@ import { libCountText, libDurationText } from './queue.mjs';
 import { textClip, textFromFile } from './text.mjs';
 import { tabsPanel, tabsSelect, tabsOnShow } from './library-tabs.mjs';
 import { rowMenuAttach, rowMenuStart } from './row-menu.mjs';
+import { playlistIsFile } from './m3u.mjs';
+import { plImportFile, plExportFile, plFolderFiles } from './playlists-files.mjs';
 import {
   plLoad, plList, plGet, plWatch, plCreate, plRename, plAddPaths, plRemoveAt, plMoveEntry, plDelete, plRestore,
   plEntries, plSummary,
@@ -18,6 +20,7 @@ const view = {
   openId: null,     // the playlist shown with its entries
   naming: null,     // what the name field is for: {kind: 'new', paths} | {kind: 'rename', id}
   undo: null,       // {record, timer}: the playlist last deleted
+  imported: new Set(), // the paths of the folder's playlist files imported on this visit
   playingFrom: null, // {from: lib.queueFrom, id}: the queue this view started, and its playlist
   queued: false,
 };
@@ -110,9 +113,26 @@ function plFocusEntry(index) {
   if (li) li.focus();
 }
 
+// The playlist files of the folders brought in, each imported on one click.
+function plRenderFolderFiles() {
+  const box = $('#plFolder');
+  const files = plFolderFiles().filter(f => !view.imported.has(f.path));
+  box.hidden = !files.length;
+  box.replaceChildren(...files.map(({ path, file, base, name }) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn pl-folder-file';
+    button.title = path;
+    button.replaceChildren(...textFromFile`In your folder: ${name}`);
+    button.addEventListener('click', () => { view.imported.add(path); plImport(file, base); });
+    return button;
+  }));
+}
+
 function plRender() {
   plRenderList();
   plRenderOpen();
+  plRenderFolderFiles();
 }
 
 // Library refreshes come often while tags stream in: drawn once a frame at most.
@@ -176,6 +196,49 @@ async function plNameSubmit(e) {
   if (!record) { plStatus('The playlist could not be stored: this browser keeps no storage for the page.'); return; }
   plStatus(...textFromFile`Made “${record.name}”.`);
   plOpen(record.id);
+}
+
+// Imports a playlist file and says how it went: the entries not found listed, as text.
+async function plImport(file, base = null) {
+  tabsSelect('playlists');
+  const { record, missing, error } = await plImportFile(file, base);
+  if (error) { plStatus(...textFromFile`${file.name}: ${error}`); return; }
+  const said = textFromFile`Imported “${record.name}”: ${libCountText(record.paths.length)}.`;
+  if (missing.length) {
+    const list = document.createElement('ul');
+    list.className = 'pl-missing';
+    for (const entry of missing.slice(0, 50)) {
+      const li = document.createElement('li');
+      li.textContent = textClip(entry.location);
+      list.appendChild(li);
+    }
+    said.push(' ' + missing.length.toLocaleString('en-US') + (missing.length === 1 ? ' entry' : ' entries') + ' not found:', list);
+  }
+  plOpen(record.id);
+  plStatus(...said);
+}
+
+// A drop of playlist files alone imports them; anything else is left to the library and the player.
+export function playlistsTakeDrop(transfer) {
+  const files = Array.from(transfer.files || []);
+  const folders = Array.from(transfer.items || []).some(item => item.webkitGetAsEntry?.()?.isDirectory);
+  if (!files.length || folders || !files.every(f => playlistIsFile(f.name))) return false;
+  (async () => { for (const file of files) await plImport(file); })();
+  return true;
+}
+
+function plExport() {
+  const record = plGet(view.openId);
+  if (!record) return;
+  const { name, blob } = plExportFile(record);
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  a.hidden = true;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000); // the download reads it after the click
 }
 
 function plSaveQueue() {
@@ -305,13 +368,15 @@ function plBuildPanel() {
   panel.innerHTML = `<div class="row pl-tools">
       <button class="btn" id="plNew" type="button">➕ New playlist</button>
       <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+      <label class="lib-add">📥 Import playlist <input type="file" id="plImport" accept=".m3u,.m3u8,.pls"></label>
     </div>
+    <div class="row pl-folder" id="plFolder" hidden></div>
     <form class="row pl-name-form" id="plNameForm" hidden>
       <input type="text" id="plNameInput" maxlength="200" autocomplete="off" aria-label="Playlist name">
       <button class="btn" type="submit">Create</button>
       <button class="btn" type="button" id="plNameCancel">Cancel</button>
     </form>
-    <p class="pl-status" id="plStatus" role="status"></p>
+    <div class="pl-status" id="plStatus" role="status"></div>
     <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
     <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
     <div class="pl-opened" id="plOpen" hidden>
@@ -321,6 +386,7 @@ function plBuildPanel() {
       <div class="row pl-actions">
         <button class="btn" id="plPlay" type="button">▶ Play</button>
         <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plExport" type="button">📤 Export</button>
         <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
       </div>
       <ol class="pl-entries" id="plEntries" aria-label="Entries: Enter plays, Alt+↑/↓ moves"></ol>
@@ -335,6 +401,12 @@ function plBuildPanel() {
   $('#plPlay').addEventListener('click', () => plPlayFrom(0));
   $('#plRename').addEventListener('click', () => { const r = plGet(view.openId); if (r) plAskName({ kind: 'rename', id: r.id }, r.name); });
   $('#plDeleteOpen').addEventListener('click', plDeleteOpen);
+  $('#plExport').addEventListener('click', plExport);
+  $('#plImport').addEventListener('change', e => {
+    const [file] = e.target.files;
+    e.target.value = '';
+    if (file) plImport(file);
+  });
   const entries = $('#plEntries');
   entries.addEventListener('click', plEntryClick);
   entries.addEventListener('keydown', plEntryKey);

@@ -2823,6 +2823,206 @@
     return new Map(await storeEntries("stats"));
   }
 
+  // page/m3u.mjs
+  var PLAYLIST_EXTENSIONS = ["m3u", "m3u8", "pls"];
+  var PLAYLIST_MAX_BYTES = 16 * 1024 * 1024;
+  var PLAYLIST_MAX_ENTRIES = 1e5;
+  var PLAYLIST_MAX_LINE = 4096;
+  var PLAYLIST_CONTROL_SHARE = 0.1;
+  var PLAYLIST_NAME_MAX = 120;
+  function playlistExtension(name) {
+    const base = String(name || "").split(/[/\\]/).pop();
+    const dot = base.lastIndexOf(".");
+    return dot < 0 ? "" : base.slice(dot + 1).toLowerCase();
+  }
+  function playlistIsFile(path) {
+    return PLAYLIST_EXTENSIONS.includes(playlistExtension(path));
+  }
+  function playlistDecode(bytes) {
+    if (bytes[0] === 239 && bytes[1] === 187 && bytes[2] === 191) return new TextDecoder("utf-8").decode(bytes.subarray(3));
+    if (bytes[0] === 255 && bytes[1] === 254) return new TextDecoder("utf-16le").decode(bytes.subarray(2));
+    if (bytes[0] === 254 && bytes[1] === 255) return new TextDecoder("utf-16be").decode(bytes.subarray(2));
+    try {
+      return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch (err) {
+      return new TextDecoder("windows-1252").decode(bytes);
+    }
+  }
+  function playlistLooksBinary(text2) {
+    if (text2.includes("\0")) return true;
+    if (!/[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]/.test(text2)) return false;
+    const most = text2.length * PLAYLIST_CONTROL_SHARE;
+    let controls = 0;
+    for (let i = 0; i < text2.length; i++) {
+      const c = text2.charCodeAt(i);
+      if (c < 32 && c !== 9 && c !== 10 && c !== 13 || c === 127) {
+        if (++controls > most) return true;
+      }
+    }
+    return false;
+  }
+  function playlistPercentDecode(text2) {
+    return text2.replace(/(?:%[0-9a-fA-F]{2})+/g, (run) => {
+      const bytes = new Uint8Array(run.length / 3);
+      for (let i = 0; i < bytes.length; i++) bytes[i] = parseInt(run.slice(i * 3 + 1, i * 3 + 3), 16);
+      try {
+        return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+      } catch (err) {
+        return new TextDecoder("windows-1252").decode(bytes);
+      }
+    });
+  }
+  function playlistLocation(raw) {
+    let text2 = raw.trim();
+    if (/^[a-z][a-z0-9+.-]*:\/\//i.test(text2) && !/^file:/i.test(text2)) return { location: text2, absolute: true, remote: true };
+    if (/^file:/i.test(text2)) {
+      text2 = text2.replace(/^file:/i, "");
+      if (text2.startsWith("//")) {
+        const rest = text2.slice(2);
+        const slash = rest.indexOf("/");
+        const host = slash < 0 ? rest : rest.slice(0, slash);
+        const path = slash < 0 ? "" : rest.slice(slash);
+        text2 = host === "" || host.toLowerCase() === "localhost" ? path : "//" + host + path;
+      }
+      text2 = playlistPercentDecode(text2);
+      text2 = text2.replace(/^\/([a-zA-Z])[:|](?=[/\\]|$)/, "$1:");
+    }
+    text2 = text2.replace(/\\/g, "/");
+    const unc = text2.startsWith("//");
+    text2 = (unc ? "/" : "") + text2.replace(/\/{2,}/g, "/");
+    const absolute = text2.startsWith("/") || /^[a-zA-Z]:\//.test(text2);
+    return { location: text2, absolute, remote: false };
+  }
+  function playlistCredits(text2) {
+    const line = text2.trim();
+    if (!line) return { title: null, artist: null };
+    const at = line.indexOf(" - ");
+    if (at <= 0) return { title: line, artist: null };
+    const artist = line.slice(0, at).trim();
+    const title = line.slice(at + 3).trim();
+    return title ? { title, artist: artist || null } : { title: line, artist: null };
+  }
+  function playlistSeconds(text2) {
+    const seconds = Number.parseFloat(text2);
+    return Number.isFinite(seconds) && seconds >= 0 ? seconds : null;
+  }
+  function playlistExtinf(line) {
+    const body = line.slice(8);
+    let quoted = false;
+    let comma = -1;
+    for (let i = 0; i < body.length; i++) {
+      const c = body[i];
+      if (c === '"') quoted = !quoted;
+      else if (c === "," && !quoted) {
+        comma = i;
+        break;
+      }
+    }
+    const head = comma < 0 ? body : body.slice(0, comma);
+    const credits = playlistCredits(comma < 0 ? "" : body.slice(comma + 1));
+    return { duration: playlistSeconds(head.trim()), ...credits };
+  }
+  function playlistEntry(raw, info) {
+    const { location: location2, absolute, remote } = playlistLocation(raw);
+    return {
+      location: location2,
+      absolute,
+      remote,
+      title: info ? info.title : null,
+      artist: info ? info.artist : null,
+      duration: info ? info.duration : null
+    };
+  }
+  function playlistReadM3u(lines, out) {
+    let info = null;
+    for (const line of lines) {
+      if (line.length > PLAYLIST_MAX_LINE) {
+        out.skipped++;
+        info = null;
+        continue;
+      }
+      const text2 = line.trim();
+      if (!text2) continue;
+      if (text2[0] === "#") {
+        if (/^#EXTINF:/i.test(text2)) info = playlistExtinf(text2);
+        continue;
+      }
+      if (out.entries.length >= PLAYLIST_MAX_ENTRIES) {
+        out.tooMany = true;
+        return;
+      }
+      out.entries.push(playlistEntry(text2, info));
+      info = null;
+    }
+  }
+  function playlistReadPls(lines, out) {
+    const byNumber = /* @__PURE__ */ new Map();
+    for (const line of lines) {
+      if (line.length > PLAYLIST_MAX_LINE) {
+        out.skipped++;
+        continue;
+      }
+      const match = /^\s*(file|title|length)(\d+)\s*=(.*)$/i.exec(line);
+      if (!match) continue;
+      const n = Number(match[2]);
+      let slot = byNumber.get(n);
+      if (!slot) {
+        if (byNumber.size >= PLAYLIST_MAX_ENTRIES) {
+          out.tooMany = true;
+          return;
+        }
+        byNumber.set(n, slot = {});
+      }
+      slot[match[1].toLowerCase()] = match[3].trim();
+    }
+    for (const n of [...byNumber.keys()].sort((a, b) => a - b)) {
+      const slot = byNumber.get(n);
+      if (!slot.file) {
+        out.skipped++;
+        continue;
+      }
+      const info = { duration: slot.length === void 0 ? null : playlistSeconds(slot.length), ...playlistCredits(slot.title || "") };
+      out.entries.push(playlistEntry(slot.file, info));
+    }
+  }
+  function playlistRead(bytes, name) {
+    const label = String(name || "The playlist");
+    const fail = (error) => ({ entries: [], skipped: 0, error });
+    if (bytes.length > PLAYLIST_MAX_BYTES) return fail(`${label} is larger than 16 MB`);
+    const text2 = playlistDecode(bytes);
+    if (playlistLooksBinary(text2)) return fail(`${label} is not a playlist`);
+    const lines = text2.split(/\r\n|\r|\n/);
+    const out = { entries: [], skipped: 0, tooMany: false };
+    const pls = /^\s*\[playlist\]\s*$/im.test(text2) || playlistExtension(label) === "pls" && !/^\s*#EXTM3U/i.test(text2);
+    if (pls) playlistReadPls(lines, out);
+    else playlistReadM3u(lines, out);
+    if (out.tooMany) return fail(`${label} has more than ${PLAYLIST_MAX_ENTRIES.toLocaleString("en")} entries`);
+    return { entries: out.entries, skipped: out.skipped, error: null };
+  }
+  var playlistOneLine = (text2) => String(text2 ?? "").replace(/[\x00-\x1f\x7f\u2028\u2029]/g, " ").trim();
+  function playlistFormat(entries) {
+    const lines = ["#EXTM3U"];
+    for (const { path, duration: duration2, artist, title } of entries) {
+      const full = String(path ?? "");
+      if (/[\r\n\u2028\u2029]/.test(full) || !full) continue;
+      const slash = full.indexOf("/");
+      let relative = slash < 0 ? full : full.slice(slash + 1);
+      if (/^[#\s]/.test(relative)) relative = "./" + relative;
+      const seconds = Number.isFinite(duration2) && duration2 > 0 ? Math.round(duration2) : -1;
+      const name = playlistOneLine(title);
+      const by = playlistOneLine(artist);
+      lines.push(`#EXTINF:${seconds},${by && name ? by + " - " + name : name || by}`, relative);
+    }
+    return lines.join("\n") + "\n";
+  }
+  function playlistFileName(name) {
+    let base = String(name ?? "").replace(/[/\\:*?"<>|\x00-\x1f\x7f]/g, "_").trim().replace(/^[.\s]+|[.\s]+$/g, "");
+    const room = PLAYLIST_NAME_MAX - ".m3u8".length;
+    const chars = Array.from(base);
+    if (chars.length > room) base = chars.slice(0, room).join("").trim();
+    return (base || "Playlist") + ".m3u8";
+  }
+
   // page/library.mjs
   var LIB_ROW_HEIGHT = 46;
   var LIB_ROWS_SHOWN = 10;
@@ -2906,8 +3106,10 @@
     // the row elements in use, recycled as the list scrolls
     saving: /* @__PURE__ */ new Map(),
     // key → fields, waiting to be written to the tag cache
-    renderTimes: null
+    renderTimes: null,
     // where a benchmark sets an array: the time of each libRender, in ms
+    playlistFiles: /* @__PURE__ */ new Map()
+    // path → File: playlist files met among the files brought in
   };
   function libExtension(name) {
     const dot = name.lastIndexOf(".");
@@ -3013,6 +3215,10 @@
     const fresh = [];
     let reopened = false;
     for (const { file, path } of found) {
+      if (playlistIsFile(path)) {
+        lib.playlistFiles.set(path, file);
+        continue;
+      }
       if (!libPlayable(file)) {
         libSkip(path, "not a format this browser plays");
         continue;
@@ -6072,6 +6278,107 @@
     }, true);
   }
 
+  // page/playlist-match.mjs
+  var MATCH_AMBIGUOUS = /* @__PURE__ */ Symbol("ambiguous");
+  var matchFold = (path) => path.toLowerCase();
+  var matchCredit = (text2) => libFold(text2).trim();
+  function matchResolve(baseSegments, location2) {
+    const out = baseSegments.slice();
+    for (const segment of location2.split("/")) {
+      if (segment === "" || segment === ".") continue;
+      if (segment === "..") {
+        if (out.length <= 1) return null;
+        out.pop();
+      } else out.push(segment);
+    }
+    return out.join("/");
+  }
+  function matchIndex(map, key, value) {
+    const held = map.get(key);
+    if (held === void 0) map.set(key, value);
+    else if (held !== value) map.set(key, MATCH_AMBIGUOUS);
+  }
+  function playlistMatcher(tracks) {
+    const byPath = /* @__PURE__ */ new Map();
+    const bySuffix = /* @__PURE__ */ new Map();
+    const byCredits = /* @__PURE__ */ new Map();
+    const roots = /* @__PURE__ */ new Set();
+    for (const track of tracks) {
+      const path = String(track.path).normalize("NFC");
+      byPath.set(path, track);
+      const slash = path.indexOf("/");
+      if (slash > 0) roots.add(path.slice(0, slash));
+      const folded = matchFold(path);
+      for (let end = folded.lastIndexOf("/"); ; end = folded.lastIndexOf("/", end - 1)) {
+        matchIndex(bySuffix, folded.slice(end + 1), track);
+        if (end <= 0) break;
+      }
+      const title = matchCredit(track.title);
+      if (!title) continue;
+      const artists = /* @__PURE__ */ new Set([matchCredit(track.artist), matchCredit(track.albumArtist)]);
+      for (const artist of artists) if (artist) matchIndex(byCredits, artist + "\n" + title, track);
+    }
+    const rootList = [...roots];
+    function byResolving(location2, base) {
+      if (base != null) {
+        const path = matchResolve(String(base).normalize("NFC").split("/").filter(Boolean), location2);
+        return path && byPath.get(path) || null;
+      }
+      let found = null;
+      for (const root of rootList) {
+        const path = matchResolve([root], location2);
+        const track = path && byPath.get(path);
+        if (!track) continue;
+        if (found && found !== track) return null;
+        found = track;
+      }
+      return found;
+    }
+    function bySegments(location2) {
+      let folded = matchFold(location2);
+      if (/(^|\/)\.{0,2}(\/|$)/.test(folded)) {
+        const all = folded.split("/");
+        folded = all.slice(all.lastIndexOf("..") + 1).filter((s) => s !== "" && s !== ".").join("/");
+      }
+      for (let end = folded.lastIndexOf("/"); ; end = folded.lastIndexOf("/", end - 1)) {
+        const held = bySuffix.get(folded.slice(end + 1));
+        if (!held) break;
+        if (held !== MATCH_AMBIGUOUS) return held;
+        if (end <= 0) break;
+      }
+      return null;
+    }
+    function byCredit(entry) {
+      const artist = matchCredit(entry.artist);
+      const title = matchCredit(entry.title);
+      if (!artist || !title) return null;
+      const held = byCredits.get(artist + "\n" + title);
+      return held && held !== MATCH_AMBIGUOUS ? held : null;
+    }
+    return function match(entry, base = null) {
+      if (!entry || entry.remote) return null;
+      const location2 = String(entry.location || "").normalize("NFC");
+      if (location2) {
+        const resolved = entry.absolute ? null : byResolving(location2, base);
+        if (resolved) return resolved;
+        const ending = bySegments(location2);
+        if (ending) return ending;
+      }
+      return byCredit(entry);
+    };
+  }
+  function playlistMatchAll(entries, tracks, base = null) {
+    const match = playlistMatcher(tracks);
+    const found = [];
+    const missing = [];
+    for (const entry of entries) {
+      const track = match(entry, base);
+      if (track) found.push(track);
+      else missing.push(entry);
+    }
+    return { tracks: found, missing };
+  }
+
   // page/playlists.mjs
   var PL_CHANNEL = "corvelle-playlists";
   var pl = {
@@ -6206,6 +6513,31 @@
     return { count: entries.length, seconds };
   }
 
+  // page/playlists-files.mjs
+  var PL_FILE_MAX = 16 * 1024 * 1024;
+  var plFileTitle = (name) => String(name).replace(/\.[^.]*$/, "") || "Playlist";
+  async function plImportFile(file, base = null) {
+    const bytes = new Uint8Array(await file.slice(0, PL_FILE_MAX + 1).arrayBuffer());
+    const { entries, error } = playlistRead(bytes, file.name);
+    if (error) return { record: null, missing: [], error };
+    const { tracks, missing } = playlistMatchAll(entries, lib.tracks, base);
+    const record = await plCreate(plFileTitle(file.name), tracks.map((t2) => t2.path));
+    return { record, missing, error: record ? null : "The playlist could not be stored: this browser keeps no storage for the page." };
+  }
+  function plExportFile(record) {
+    const entries = record.paths.map((path) => {
+      const track = lib.byPath.get(path);
+      return track ? { path, duration: track.duration, artist: track.artist || track.albumArtist, title: track.title } : { path, duration: null, artist: "", title: path.slice(path.lastIndexOf("/") + 1) };
+    });
+    return { name: playlistFileName(record.name), blob: new Blob([playlistFormat(entries)], { type: "audio/x-mpegurl" }) };
+  }
+  function plFolderFiles() {
+    return [...lib.playlistFiles].map(([path, file]) => {
+      const slash = path.lastIndexOf("/");
+      return { path, file, base: slash < 0 ? null : path.slice(0, slash), name: path.slice(slash + 1) };
+    });
+  }
+
   // page/playlists-view.mjs
   var PL_UNDO_MS = 1e4;
   var view = {
@@ -6215,6 +6547,8 @@
     // what the name field is for: {kind: 'new', paths} | {kind: 'rename', id}
     undo: null,
     // {record, timer}: the playlist last deleted
+    imported: /* @__PURE__ */ new Set(),
+    // the paths of the folder's playlist files imported on this visit
     playingFrom: null,
     // {from: lib.queueFrom, id}: the queue this view started, and its playlist
     queued: false
@@ -6300,9 +6634,27 @@
     const li = $("#plEntries").children[index];
     if (li) li.focus();
   }
+  function plRenderFolderFiles() {
+    const box2 = $("#plFolder");
+    const files = plFolderFiles().filter((f) => !view.imported.has(f.path));
+    box2.hidden = !files.length;
+    box2.replaceChildren(...files.map(({ path, file, base, name }) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "btn pl-folder-file";
+      button.title = path;
+      button.replaceChildren(...textFromFile`In your folder: ${name}`);
+      button.addEventListener("click", () => {
+        view.imported.add(path);
+        plImport(file, base);
+      });
+      return button;
+    }));
+  }
   function plRender() {
     plRenderList();
     plRenderOpen();
+    plRenderFolderFiles();
   }
   function plRenderSoon() {
     if (view.queued || tabsPanel("playlists").hidden) return;
@@ -6360,6 +6712,49 @@
     }
     plStatus(...textFromFile`Made “${record.name}”.`);
     plOpen(record.id);
+  }
+  async function plImport(file, base = null) {
+    tabsSelect("playlists");
+    const { record, missing, error } = await plImportFile(file, base);
+    if (error) {
+      plStatus(...textFromFile`${file.name}: ${error}`);
+      return;
+    }
+    const said = textFromFile`Imported “${record.name}”: ${libCountText(record.paths.length)}.`;
+    if (missing.length) {
+      const list = document.createElement("ul");
+      list.className = "pl-missing";
+      for (const entry of missing.slice(0, 50)) {
+        const li = document.createElement("li");
+        li.textContent = textClip(entry.location);
+        list.appendChild(li);
+      }
+      said.push(" " + missing.length.toLocaleString("en-US") + (missing.length === 1 ? " entry" : " entries") + " not found:", list);
+    }
+    plOpen(record.id);
+    plStatus(...said);
+  }
+  function playlistsTakeDrop(transfer) {
+    const files = Array.from(transfer.files || []);
+    const folders = Array.from(transfer.items || []).some((item) => item.webkitGetAsEntry?.()?.isDirectory);
+    if (!files.length || folders || !files.every((f) => playlistIsFile(f.name))) return false;
+    (async () => {
+      for (const file of files) await plImport(file);
+    })();
+    return true;
+  }
+  function plExport() {
+    const record = plGet(view.openId);
+    if (!record) return;
+    const { name, blob } = plExportFile(record);
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.hidden = true;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 6e4);
   }
   function plSaveQueue() {
     const ids = lib.queue ? lib.queue.order : [];
@@ -6485,13 +6880,15 @@
     panel.innerHTML = `<div class="row pl-tools">
       <button class="btn" id="plNew" type="button">➕ New playlist</button>
       <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+      <label class="lib-add">📥 Import playlist <input type="file" id="plImport" accept=".m3u,.m3u8,.pls"></label>
     </div>
+    <div class="row pl-folder" id="plFolder" hidden></div>
     <form class="row pl-name-form" id="plNameForm" hidden>
       <input type="text" id="plNameInput" maxlength="200" autocomplete="off" aria-label="Playlist name">
       <button class="btn" type="submit">Create</button>
       <button class="btn" type="button" id="plNameCancel">Cancel</button>
     </form>
-    <p class="pl-status" id="plStatus" role="status"></p>
+    <div class="pl-status" id="plStatus" role="status"></div>
     <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
     <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
     <div class="pl-opened" id="plOpen" hidden>
@@ -6501,6 +6898,7 @@
       <div class="row pl-actions">
         <button class="btn" id="plPlay" type="button">▶ Play</button>
         <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plExport" type="button">📤 Export</button>
         <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
       </div>
       <ol class="pl-entries" id="plEntries" aria-label="Entries: Enter plays, Alt+↑/↓ moves"></ol>
@@ -6526,6 +6924,12 @@
       if (r) plAskName({ kind: "rename", id: r.id }, r.name);
     });
     $("#plDeleteOpen").addEventListener("click", plDeleteOpen);
+    $("#plExport").addEventListener("click", plExport);
+    $("#plImport").addEventListener("change", (e) => {
+      const [file] = e.target.files;
+      e.target.value = "";
+      if (file) plImport(file);
+    });
     const entries = $("#plEntries");
     entries.addEventListener("click", plEntryClick);
     entries.addEventListener("keydown", plEntryKey);
@@ -6566,7 +6970,7 @@
   coreStart({ home: PLAYLIST });
   playlistStart();
   transportStart({
-    takeDrop: libTakeDrop,
+    takeDrop: (transfer) => playlistsTakeDrop(transfer) || libTakeDrop(transfer),
     keys: {
       ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
       ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),

@@ -6,8 +6,12 @@
 //   mouseMove(x, y, steps), mouseDown(), mouseUp() (the primary button, at CSS pixels of the
 //   viewport), addInitScript(fn, arg), logged(text, {timeout, what}), close(); errors holds the
 //   page's uncaught errors; newTab() opens another page of the same browser context (its storage
-//   shared, as two tabs of one browser), closed with it.
+//   shared, as two tabs of one browser), closed with it; download(selector) clicks what starts a
+//   download and resolves with the file saved: {name, text}.
 import puppeteer from 'puppeteer-core';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { findOnPath, launchChromium, sleep } from './harness.mjs';
 
 const VIEWPORT = { width: 1280, height: 900 };
@@ -55,6 +59,10 @@ async function chromiumTab(context, close) {
     ...commonCalls(page, close),
     newTab: () => chromiumTab(context, () => page.close().catch(() => {})), // gone already where the context closed first
     rightClick: selector => page.click(selector, { button: 'right' }),
+    download: async selector => {
+      const [saved] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+      return { name: saved.suggestedFilename(), text: readFileSync(await saved.path(), 'utf8') };
+    },
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, arg, { timeout, polling: 50 }).catch(failure(what))).jsonValue(),
     click: selector => page.click(selector),
@@ -67,12 +75,13 @@ async function chromiumTab(context, close) {
 
 // ---- Firefox ESR (puppeteer-core, WebDriver BiDi) ----
 
-async function firefoxPage(browser) {
+async function firefoxPage(browser, downloads) {
   const context = await browser.createBrowserContext(); // its own storage, as a Chromium context
-  return firefoxTab(context, () => context.close());
+  return firefoxTab(context, () => context.close(), downloads);
 }
 
-async function firefoxTab(context, close) {
+// Firefox saves downloads by itself into the folder its preferences name (see launchBrowser).
+async function firefoxTab(context, close, downloads) {
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
   page.setDefaultTimeout(10000);
@@ -83,7 +92,16 @@ async function firefoxTab(context, close) {
   };
   return {
     ...commonCalls(page, close),
-    newTab: () => firefoxTab(context, () => page.close().catch(() => {})),
+    newTab: () => firefoxTab(context, () => page.close().catch(() => {}), downloads),
+    download: async selector => {
+      const before = new Set(readdirSync(downloads));
+      await (await element(selector)).click();
+      for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
+        const name = readdirSync(downloads).find(f => !before.has(f) && !f.endsWith('.part'));
+        if (name) { await sleep(200); return { name, text: readFileSync(path.join(downloads, name), 'utf8') }; }
+      }
+      throw new Error('timed out waiting for the download');
+    },
     until: async (fn, arg, { timeout = 8000, what = 'condition' } = {}) =>
       (await page.waitForFunction(fn, { timeout, polling: 50 }, arg).catch(failure(what))).jsonValue(),
     click: async selector => (await element(selector)).click(),
@@ -112,8 +130,16 @@ export async function launchBrowser(kind, { env = {} } = {}) {
   }
   const executablePath = process.env.FIREFOX || findOnPath(['firefox-esr', 'firefox']);
   if (!executablePath) throw new Error('firefox-esr not found on PATH (apt-get install -y firefox-esr) or in FIREFOX');
+  const downloads = mkdtempSync(path.join(os.tmpdir(), 'corvelle-downloads-'));
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath, headless: true, env: { ...process.env, ...env },
+    extraPrefsFirefox: {
+      'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+    },
   });
-  return { kind, version: await browser.version(), newPage: () => firefoxPage(browser), close: () => browser.close() };
+  return {
+    kind, version: await browser.version(), newPage: () => firefoxPage(browser, downloads),
+    close: async () => { await browser.close(); rmSync(downloads, { recursive: true, force: true }); },
+  };
 }

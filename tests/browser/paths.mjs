@@ -1039,9 +1039,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   }));
   let listsWritten = null;
   const listsDir = () => path.join(h.fixtures.root, 'lists');
+  const writeLists = () => (listsWritten ??= Promise.all(LISTS.map(t => writeTaggedTrack(listsDir(), t))));
   const addLists = async page => {
-    listsWritten ??= Promise.all(LISTS.map(t => writeTaggedTrack(listsDir(), t)));
-    await listsWritten;
+    await writeLists();
     await page.click('#libTab-tracks');
     await bringIn(page, listsDir(), 'Lists', LISTS.map(t => t.path));
     await page.until(() => [...document.querySelectorAll('.lib-row')].map(r => r.textContent).join('|') ===
@@ -1270,5 +1270,74 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks'], { what: 'every playlist after a reload' });
     await second.click('#plList li:nth-child(3) .pl-open');
     assert.deepEqual((await entryTitles(second)).sort(), ['A song.mp3', 'B song.mp3']);
+  });
+
+  // Written by a player on another system: Windows paths with '\', one of them to a file the
+  // library does not hold.
+  const WINDOWS_M3U8 = ['#EXTM3U', '#EXTINF:4,Lister - C song', 'C:\\Users\\sam\\Music\\Lists\\C song.mp3',
+    '#EXTINF:4,Lister - A song', '..\\Lists\\A song.mp3', '#EXTINF:3,Nobody - Not here', 'C:\\Users\\sam\\Music\\Lists\\Z gone.mp3',
+    '#EXTINF:4,Lister - E song', 'Lists\\E song.mp3', ''].join('\r\n');
+
+  test(`${kind}: an .m3u8 with Windows paths imported: its tracks found and "1 entry not found"; a file that is no playlist refused; exported, the file names files that open; one dropped and one met in the folder imported`, async () => {
+    const page = await open();
+    // A playlist in the folder itself, its entries relative to it.
+    mkdirSync(path.join(listsDir(), 'Lists', 'lists'), { recursive: true });
+    writeFileSync(path.join(listsDir(), 'Lists', 'lists', 'Folder mix.m3u'), '../B song.mp3\n../D song.mp3\n');
+    const folderFiles = kind === 'firefox' ? [...LISTS.map(t => t.path), 'Lists/lists/Folder mix.m3u'] : null;
+    if (folderFiles) {
+      await writeLists();
+      await page.setFiles('#libraryFiles', folderFiles.map(f => path.join(listsDir(), f)));
+      await page.until(() => document.querySelectorAll('.lib-row').length === 5 && [...document.querySelectorAll('.lib-time')].every(t => t.textContent),
+        undefined, { what: 'the five rows' });
+    } else await addLists(page);
+    assert.equal(await page.evaluate(() => document.getElementById('librarySkipped').hidden), true, 'a playlist file is not a skipped track');
+    const written = path.join(h.fixtures.root, 'Road trip (old).m3u8');
+    writeFileSync(written, WINDOWS_M3U8);
+    await page.click('#libTab-playlists');
+    await page.setFiles('#plImport', written);
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Road trip (old)', undefined, { what: 'the imported playlist' });
+    assert.deepEqual(await entryTitles(page), ['C song', 'A song', 'E song']);
+    const status = await page.evaluate(() => ({
+      text: document.getElementById('plStatus').firstChild.parentElement.textContent,
+      missing: [...document.querySelectorAll('#plStatus li')].map(li => li.textContent),
+    }));
+    assert.match(status.text, /^Imported “Road trip \(old\)”: 3 tracks\. 1 entry not found:/);
+    assert.deepEqual(status.missing, ['C:/Users/sam/Music/Lists/Z gone.mp3']);
+    // A file that is no playlist: its error, and nothing stored.
+    const broken = path.join(h.fixtures.root, 'broken.m3u');
+    writeFileSync(broken, Buffer.from([0, 1, 2, 3, 0, 0, 0xff, 0, 7, 0]));
+    await page.setFiles('#plImport', broken);
+    await page.until(() => /^broken\.m3u: .*not a playlist/.test(document.getElementById('plStatus').textContent), undefined, { what: 'the refusal' });
+    assert.deepEqual(await playlistCards(page), ['Road trip (old)3 tracks · 0:12'], 'nothing stored of a refused file');
+    // The file written beside the folder's tracks: each listed path opens there.
+    const saved = await page.download('#plExport');
+    assert.equal(saved.name, 'Road trip (old).m3u8');
+    const lines = saved.text.split('\n').filter(Boolean);
+    assert.equal(lines[0], '#EXTM3U');
+    const listed = lines.filter(l => !l.startsWith('#'));
+    assert.deepEqual(listed, ['C song.mp3', 'A song.mp3', 'E song.mp3']);
+    for (const file of listed) {
+      const { stdout } = await run('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', path.join(listsDir(), 'Lists', file)]);
+      assert.ok(Math.abs(Number(stdout) - 4) < 0.2, `${file} opens: ${stdout.trim()} s`);
+    }
+    assert.deepEqual(lines.filter(l => l.startsWith('#EXTINF')), ['#EXTINF:4,Lister - C song', '#EXTINF:4,Lister - A song', '#EXTINF:4,Lister - E song']);
+    // Dropped on the page, an .m3u8 is imported, not played.
+    await page.evaluate(async text => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], 'Dropped list.m3u8', { type: 'audio/x-mpegurl' }));
+      document.querySelector('#sec-eq').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, '#EXTM3U\nLists/D song.mp3\nLists/B song.mp3\n');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Dropped list', undefined, { what: 'the dropped playlist' });
+    assert.deepEqual(await entryTitles(page), ['D song', 'B song']);
+    assert.equal(await page.evaluate(() => audio.src.startsWith('blob:')), false, 'nothing plays the dropped list');
+    // The folder's own playlist, on one click.
+    await page.until(() => document.querySelector('#plFolder .pl-folder-file')?.textContent === 'In your folder: Folder mix.m3u',
+      undefined, { what: 'the folder\'s playlist offered' });
+    await page.click('#plFolder .pl-folder-file');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Folder mix', undefined, { what: 'the folder\'s playlist' });
+    assert.deepEqual(await entryTitles(page), ['B song', 'D song']);
+    assert.match(await page.evaluate(() => document.getElementById('plStatus').textContent), /^Imported “Folder mix”: 2 tracks\.$/);
+    // The three, by name, with their counts and lengths.
+    assert.deepEqual(await playlistCards(page), ['Dropped list2 tracks · 0:08', 'Folder mix2 tracks · 0:08', 'Road trip (old)3 tracks · 0:12']);
   });
 }
