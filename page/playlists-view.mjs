@@ -9,9 +9,10 @@ import { tabsPanel, tabsSelect, tabsOnShow } from './library-tabs.mjs';
 import { rowMenuAttach, rowMenuStart } from './row-menu.mjs';
 import { playlistIsFile } from './m3u.mjs';
 import { plImportFile, plExportFile, plFolderFiles } from './playlists-files.mjs';
+import { smartStarters, smartIsStarter, smartTracks, smartEditorBuild, smartEditorOpen } from './playlists-smart.mjs';
 import {
   plLoad, plList, plGet, plWatch, plCreate, plRename, plAddPaths, plRemoveAt, plMoveEntry, plDelete, plRestore,
-  plEntries, plSummary,
+  plEntries, plSummary, plSaveSmart,
 } from './playlists.mjs';
 
 const PL_UNDO_MS = 10000; // how long a deleted playlist can be brought back
@@ -21,13 +22,21 @@ const view = {
   naming: null,     // what the name field is for: {kind: 'new', paths} | {kind: 'rename', id}
   undo: null,       // {record, timer}: the playlist last deleted
   imported: new Set(), // the paths of the folder's playlist files imported on this visit
+  smartPaths: null, // the open smart playlist's tracks, chosen when it was opened
   playingFrom: null, // {from: lib.queueFrom, id}: the queue this view started, and its playlist
   queued: false,
 };
 
 const trackOf = path => lib.byPath.get(path);
 
+// A stored playlist or one of the smart starters.
+const plFind = id => plGet(id) || smartStarters().find(s => s.id === id);
+
+// The paths a playlist lists: a saved one's own; a smart one's, as chosen when opened.
+const plPathsOf = record => (record.kind === 'smart' ? view.smartPaths || [] : record.paths);
+
 function plSummaryText(record) {
+  if (record.kind === 'smart') return record.id === view.openId && view.smartPaths ? 'Smart · ' + libCountText(view.smartPaths.length) : 'Smart playlist';
   const { count, seconds } = plSummary(plEntries(record.paths, lib.byPath));
   const length = libDurationText(seconds);
   return libCountText(count) + (length ? ' · ' + length : '');
@@ -41,10 +50,12 @@ function plStatus(...nodes) {
 
 function plRenderList() {
   const list = $('#plList');
-  const records = plList();
+  // The saved ones first, then the smart ones, the starters at their head.
+  const stored = plList();
+  const records = [...stored.filter(r => r.kind === 'saved'), ...smartStarters(), ...stored.filter(r => r.kind === 'smart')];
   list.replaceChildren(...records.map(record => {
     const li = document.createElement('li');
-    li.className = 'pl-item' + (record.id === view.openId ? ' open' : '');
+    li.className = 'pl-item ' + record.kind + (record.id === view.openId ? ' open' : '');
     const open = document.createElement('button');
     open.type = 'button';
     open.className = 'pl-open';
@@ -59,26 +70,31 @@ function plRenderList() {
     li.appendChild(open);
     return li;
   }));
-  $('#plNone').hidden = records.length > 0;
+  $('#plNone').hidden = plList().length > 0;
 }
 
 function plRenderOpen() {
   const box = $('#plOpen');
-  const record = view.openId && plGet(view.openId);
+  const record = view.openId && plFind(view.openId);
   box.hidden = !record;
   if (!record) { view.openId = null; return; }
+  const smart = record.kind === 'smart';
+  box.classList.toggle('smart', smart);
+  $('#plRename').hidden = smart;
+  $('#plEdit').hidden = !smart || smartIsStarter(record.id);
+  $('#plDeleteOpen').hidden = smartIsStarter(record.id);
   $('#plOpenName').textContent = textClip(record.name);
   $('#plOpenInfo').textContent = plSummaryText(record);
   const focused = document.activeElement?.closest?.('.pl-entry');
   const focusAt = focused && box.contains(focused) ? Number(focused.dataset.index) : -1;
   const playing = lib.queueFrom && lib.queueFrom === view.playingFrom?.from && view.playingFrom.id === record.id ? lib.current : null;
-  const entries = plEntries(record.paths, lib.byPath);
-  $('#plEntries').replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing)));
+  const entries = plEntries(plPathsOf(record), lib.byPath);
+  $('#plEntries').replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing, smart)));
   $('#plEmpty').hidden = entries.length > 0;
   if (focusAt >= 0) plFocusEntry(Math.min(focusAt, entries.length - 1));
 }
 
-function plEntryElement({ path, track, missing }, index, playing) {
+function plEntryElement({ path, track, missing }, index, playing, smart) {
   const li = document.createElement('li');
   li.className = 'pl-entry' + (missing ? ' missing' : '') + (track && track === playing ? ' on' : '');
   li.tabIndex = 0;
@@ -104,7 +120,9 @@ function plEntryElement({ path, track, missing }, index, playing) {
   remove.textContent = '✕';
   remove.setAttribute('aria-label', 'Remove from the playlist');
   remove.tabIndex = -1;
-  li.append(grip, title, artist, time, remove);
+  // A smart playlist's order is its rules': nothing to drag or remove.
+  if (smart) li.append(document.createElement('span'), title, artist, time);
+  else li.append(grip, title, artist, time, remove);
   return li;
 }
 
@@ -144,8 +162,15 @@ function plRenderSoon() {
 
 // ---- Acting ----
 
-function plOpen(id) {
+async function plOpen(id) {
   view.openId = id;
+  view.smartPaths = null;
+  const record = plFind(id);
+  if (record && record.kind === 'smart') {
+    const tracks = await smartTracks(record);
+    if (view.openId !== id) return;
+    view.smartPaths = tracks.map(t => t.path);
+  }
   plRender();
   $('#plEntries').firstElementChild?.focus();
 }
@@ -153,9 +178,9 @@ function plOpen(id) {
 // Plays the open playlist as the library's queue from entry index on; entries whose file is
 // missing are passed over.
 async function plPlayFrom(index) {
-  const record = plGet(view.openId);
+  const record = plFind(view.openId);
   if (!record) return;
-  const entries = plEntries(record.paths, lib.byPath);
+  const entries = plEntries(plPathsOf(record), lib.byPath);
   const start = entries.slice(index).find(e => !e.missing);
   const tracks = entries.filter(e => e.track).map(e => e.track);
   const played = await libPlayQueue(tracks, start ? start.track : null, record.name);
@@ -228,9 +253,9 @@ export function playlistsTakeDrop(transfer) {
 }
 
 function plExport() {
-  const record = plGet(view.openId);
+  const record = plFind(view.openId);
   if (!record) return;
-  const { name, blob } = plExportFile(record);
+  const { name, blob } = plExportFile({ name: record.name, paths: plPathsOf(record) });
   const a = document.createElement('a');
   a.href = URL.createObjectURL(blob);
   a.download = name;
@@ -275,7 +300,7 @@ async function plUndoDelete() {
 
 async function plMove(from, to) {
   const record = plGet(view.openId);
-  if (!record || to < 0 || to >= record.paths.length || to === from) return;
+  if (!record || record.kind !== 'saved' || to < 0 || to >= record.paths.length || to === from) return;
   await plMoveEntry(record.id, from, to);
   plRender();
   plFocusEntry(to);
@@ -298,7 +323,7 @@ function plTrackItems(paths, extra = []) {
     {
       label: 'Add to playlist',
       items: () => [
-        ...plList().map(record => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
+        ...plList().filter(r => r.kind === 'saved').map(record => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
         { label: 'New playlist…', run: () => { tabsSelect('playlists'); plAskName({ kind: 'new', paths }, 'New playlist'); } },
       ],
     },
@@ -347,10 +372,11 @@ function plEntryIndex(e) {
 function plEntryKey(e) {
   const index = plEntryIndex(e);
   if (index < 0) return;
-  if (e.altKey && (e.key === 'ArrowUp' || e.key === 'ArrowDown')) plMove(index, index + (e.key === 'ArrowUp' ? -1 : 1));
+  const saved = plGet(view.openId)?.kind === 'saved';
+  if (e.altKey && (e.key === 'ArrowUp' || e.key === 'ArrowDown')) { if (saved) plMove(index, index + (e.key === 'ArrowUp' ? -1 : 1)); }
   else if (e.key === 'ArrowUp' || e.key === 'ArrowDown') plFocusEntry(index + (e.key === 'ArrowUp' ? -1 : 1));
   else if (e.key === 'Enter' && !e.altKey) plPlayFrom(index);
-  else if (e.key === 'Delete') plRemoveAt(view.openId, index).then(plRender);
+  else if (e.key === 'Delete' && saved) plRemoveAt(view.openId, index).then(plRender);
   else return;
   e.preventDefault();
   e.stopPropagation(); // the page's arrows change the volume; here they move among entries
@@ -368,6 +394,7 @@ function plBuildPanel() {
   panel.innerHTML = `<div class="row pl-tools">
       <button class="btn" id="plNew" type="button">➕ New playlist</button>
       <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+      <button class="btn" id="plNewSmart" type="button">✨ New smart playlist</button>
       <label class="lib-add">📥 Import playlist <input type="file" id="plImport" accept=".m3u,.m3u8,.pls"></label>
     </div>
     <div class="row pl-folder" id="plFolder" hidden></div>
@@ -376,6 +403,7 @@ function plBuildPanel() {
       <button class="btn" type="submit">Create</button>
       <button class="btn" type="button" id="plNameCancel">Cancel</button>
     </form>
+    <div id="plSmartBox"></div>
     <div class="pl-status" id="plStatus" role="status"></div>
     <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
     <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
@@ -386,6 +414,7 @@ function plBuildPanel() {
       <div class="row pl-actions">
         <button class="btn" id="plPlay" type="button">▶ Play</button>
         <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plEdit" type="button" hidden>Edit rules</button>
         <button class="btn" id="plExport" type="button">📤 Export</button>
         <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
       </div>
@@ -402,6 +431,18 @@ function plBuildPanel() {
   $('#plRename').addEventListener('click', () => { const r = plGet(view.openId); if (r) plAskName({ kind: 'rename', id: r.id }, r.name); });
   $('#plDeleteOpen').addEventListener('click', plDeleteOpen);
   $('#plExport').addEventListener('click', plExport);
+  smartEditorBuild($('#plSmartBox'), {
+    save: async smart => {
+      const record = await plSaveSmart(smart);
+      if (!record) { plStatus('The playlist could not be stored: this browser keeps no storage for the page.'); return false; }
+      plStatus(...textFromFile`Saved “${record.name}”.`);
+      plOpen(record.id);
+      return true;
+    },
+    error: text => plStatus(text),
+  });
+  $('#plNewSmart').addEventListener('click', () => smartEditorOpen());
+  $('#plEdit').addEventListener('click', () => { const r = plGet(view.openId); if (r && r.kind === 'smart') smartEditorOpen(r); });
   $('#plImport').addEventListener('change', e => {
     const [file] = e.target.files;
     e.target.value = '';
@@ -413,13 +454,14 @@ function plBuildPanel() {
   entries.addEventListener('pointerdown', plDragStart);
   rowMenuAttach(entries, e => {
     const index = plEntryIndex(e);
-    const record = plGet(view.openId);
+    const record = plFind(view.openId);
     if (index < 0 || !record) return null;
     const row = entries.children[index];
-    return { row, back: row, items: plTrackItems([record.paths[index]], [
-      { label: 'Play from here', run: () => plPlayFrom(index) },
-      { label: 'Remove from playlist', run: () => plRemoveAt(record.id, index).then(() => { plRender(); plFocusEntry(index); }) },
-    ]) };
+    const items = [{ label: 'Play from here', run: () => plPlayFrom(index) }];
+    if (record.kind === 'saved') {
+      items.push({ label: 'Remove from playlist', run: () => plRemoveAt(record.id, index).then(() => { plRender(); plFocusEntry(index); }) });
+    }
+    return { row, back: row, items: plTrackItems([plPathsOf(record)[index]], items) };
   });
 }
 

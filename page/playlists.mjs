@@ -1,9 +1,9 @@
-// Saved playlists: one record each in the 'playlists' store, id → {id, kind: 'saved', name,
-// paths, created, modified}. The page may be open in two tabs at once, so the set is never
+// Saved and smart playlists: one record each in the 'playlists' store, id → {id, kind: 'saved',
+// name, paths, created, modified} or {id, kind: 'smart', name, match, rules, limit, order}. The page may be open in two tabs at once, so the set is never
 // written whole: a change reads the one record it changes and writes it back in the same
 // transaction (the later change of one playlist wins, none vanishes), and a broadcast tells the
 // other tabs which record to read again. The pure helpers at the end touch neither store nor DOM.
-import { storeRun, storeGet, storeEntries } from './store.mjs';
+import { storeRun, storeGet, storePut, storeEntries } from './store.mjs';
 
 const PL_CHANNEL = 'corvelle-playlists';
 
@@ -22,15 +22,18 @@ function plTell(id) {
   try { pl.channel?.postMessage({ id }); } catch (err) { /* the channel closed with the page */ }
 }
 
+const plKept = record => Boolean(record) && ((record.kind === 'saved' && Array.isArray(record.paths)) ||
+  (record.kind === 'smart' && Array.isArray(record.rules)));
+
 // Reads one record again (another tab changed it): kept where it is, dropped where it is gone.
 async function plReread(id) {
   const record = await storeGet('playlists', id);
-  if (record && record.kind === 'saved') pl.byId.set(id, record);
+  if (plKept(record)) pl.byId.set(id, record);
   else pl.byId.delete(id);
   plChanged(id);
 }
 
-// Every saved playlist, by name.
+// Every stored playlist, by name.
 export function plList() {
   return [...pl.byId.values()].sort((a, b) => plByName(a, b));
 }
@@ -48,7 +51,7 @@ export async function plLoad() {
     pl.channel.onmessage = e => { if (e.data && typeof e.data.id === 'string') plReread(e.data.id); };
   }
   for (const [id, record] of await storeEntries('playlists')) {
-    if (record && record.kind === 'saved' && Array.isArray(record.paths)) pl.byId.set(id, record);
+    if (plKept(record)) pl.byId.set(id, record);
   }
   plChanged(null);
 }
@@ -91,6 +94,18 @@ export const plRename = (id, name) => plChange(id, r => { r.name = plName(name);
 export const plAddPaths = (id, paths) => plChange(id, r => { r.paths.push(...paths); });
 export const plRemoveAt = (id, index) => plChange(id, r => { r.paths.splice(index, 1); });
 export const plMoveEntry = (id, from, to) => plChange(id, r => { r.paths = plMoved(r.paths, from, to); });
+
+// Stores a smart playlist as edited (a new one where it has no id yet): its rules are edited
+// whole, so the record is written whole. Resolves with the record, or null.
+export async function plSaveSmart(smart) {
+  const record = { ...smart, id: smart.id || plNewId(), kind: 'smart', modified: Date.now() };
+  record.created ??= record.modified;
+  record.name = plName(record.name);
+  if (!(await storePut('playlists', record.id, record))) return null;
+  pl.byId.set(record.id, record);
+  plTell(record.id);
+  return record;
+}
 
 // Deletes a playlist; resolves with the record deleted (for an undo: plRestore), or null.
 export async function plDelete(id) {

@@ -2746,7 +2746,141 @@
     { value: "plays", label: "Plays", kind: "number" },
     { value: "lastPlayed", label: "Last played", kind: "date" }
   ];
+  var SMART_OPS = {
+    text: [{ value: "is", label: "is" }, { value: "contains", label: "contains" }],
+    number: [{ value: "is", label: "is" }, { value: "less", label: "is less than" }, { value: "more", label: "is more than" }],
+    date: [{ value: "less", label: "is before" }, { value: "more", label: "is after" }, { value: "inLast", label: "in the last … days" }]
+  };
+  var SMART_ORDERS = [
+    { value: "random", label: "Random" },
+    { value: "mostPlayed", label: "Most played" },
+    { value: "recentlyAdded", label: "Recently added" },
+    { value: "lastPlayed", label: "Last played" },
+    { value: "artist", label: "Artist" }
+  ];
+  var SMART_STARTERS = [
+    { id: "smart:recent", kind: "smart", name: "Recently added", match: "all", rules: [], limit: 100, order: "recentlyAdded" },
+    {
+      id: "smart:most",
+      kind: "smart",
+      name: "Most played",
+      match: "all",
+      rules: [{ field: "plays", op: "more", value: 0 }],
+      limit: 100,
+      order: "mostPlayed"
+    }
+  ];
   var SMART_KIND = new Map(SMART_FIELDS.map((f) => [f.value, f.kind]));
+  var SMART_MATCHES = ["all", "any"];
+  var smartIsGroup = (rule) => Boolean(rule) && typeof rule === "object" && Array.isArray(rule.rules);
+  function smartRuleError(rule, where) {
+    if (!rule || typeof rule !== "object") return `${where} is not a rule`;
+    const kind = SMART_KIND.get(rule.field);
+    if (!kind) return `${where}: there is no field "${rule.field}"`;
+    if (!SMART_OPS[kind].some((op) => op.value === rule.op)) return `${where}: "${rule.op}" does not go with ${rule.field}`;
+    if (kind === "text") {
+      if (typeof rule.value !== "string" || !rule.value.trim()) return `${where}: the text is empty`;
+    } else if (typeof rule.value !== "number" || !Number.isFinite(rule.value)) {
+      return `${where}: the value is not a number`;
+    } else if (rule.op === "inLast" && rule.value <= 0) {
+      return `${where}: the number of days is not above 0`;
+    }
+    return null;
+  }
+  function smartValid(smart) {
+    if (!smart || typeof smart !== "object") return "Not a smart playlist";
+    if (typeof smart.name !== "string" || !smart.name.trim()) return "The playlist has no name";
+    if (!SMART_MATCHES.includes(smart.match)) return 'Match is neither "all" nor "any"';
+    if (!Array.isArray(smart.rules)) return "The playlist has no list of rules";
+    if (smart.limit !== null && smart.limit !== void 0 && !(Number.isInteger(smart.limit) && smart.limit > 0)) {
+      return "The limit is not a whole number above 0";
+    }
+    if (!SMART_ORDERS.some((order) => order.value === smart.order)) return `There is no order "${smart.order}"`;
+    for (const [i, rule] of smart.rules.entries()) {
+      const where = `Rule ${i + 1}`;
+      if (!smartIsGroup(rule)) {
+        const error = smartRuleError(rule, where);
+        if (error) return error;
+        continue;
+      }
+      if (!SMART_MATCHES.includes(rule.match)) return `${where}: match is neither "all" nor "any"`;
+      if (!rule.rules.length) return `${where}: the group has no rules`;
+      for (const [j, inner] of rule.rules.entries()) {
+        if (smartIsGroup(inner)) return `${where}.${j + 1}: groups go one level deep only`;
+        const error = smartRuleError(inner, `${where}.${j + 1}`);
+        if (error) return error;
+      }
+    }
+    return null;
+  }
+  function smartValue(field, track, stats) {
+    switch (field) {
+      case "plays":
+        return stats && Number.isFinite(stats.plays) ? stats.plays : 0;
+      case "added":
+      case "lastPlayed":
+        return stats && Number.isFinite(stats[field]) ? stats[field] : void 0;
+      case "year":
+      case "duration":
+        return Number.isFinite(track[field]) && track[field] > 0 ? track[field] : void 0;
+      default:
+        return track[field] ? libFold(track[field]).trim() || void 0 : void 0;
+    }
+  }
+  function smartTest(rule, track, stats, now) {
+    let value = smartValue(rule.field, track, stats);
+    if (value === void 0) return false;
+    const kind = SMART_KIND.get(rule.field);
+    if (kind === "text") {
+      const wanted = libFold(rule.value).trim();
+      return rule.op === "is" ? value === wanted : value.includes(wanted);
+    }
+    if (rule.field === "duration") value = Math.round(value);
+    switch (rule.op) {
+      case "is":
+        return value === rule.value;
+      case "less":
+        return value < rule.value;
+      case "more":
+        return value > rule.value;
+      case "inLast":
+        return value >= now - rule.value * SMART_DAY_MS && value <= now;
+      default:
+        return false;
+    }
+  }
+  function smartMatches(match, rules, track, stats, now) {
+    const holds = (rule) => smartIsGroup(rule) ? smartMatches(rule.match, rule.rules, track, stats, now) : smartTest(rule, track, stats, now);
+    return match === "any" ? rules.some(holds) : rules.every(holds);
+  }
+  var smartLatest = (a, b) => (b ?? -Infinity) - (a ?? -Infinity);
+  function smartSelect(smart, tracks, statsOf, now, random = Math.random) {
+    if (smartValid(smart)) return [];
+    const rows = [];
+    for (const track of tracks) {
+      const stats = statsOf(track.path);
+      if (smartMatches(smart.match, smart.rules, track, stats, now)) {
+        rows.push({ item: track, stats: stats || {}, keys: track.keys || libKeys(track), disc: track.disc || 0, track: track.track || 0 });
+      }
+    }
+    const byArtist = LIB_SORTS.artist;
+    if (smart.order === "random") {
+      for (let i = rows.length - 1; i > 0; i--) {
+        const j = Math.floor(random() * (i + 1));
+        [rows[i], rows[j]] = [rows[j], rows[i]];
+      }
+    } else if (smart.order === "artist") {
+      rows.sort(byArtist);
+    } else if (smart.order === "mostPlayed") {
+      rows.sort((a, b) => (b.stats.plays || 0) - (a.stats.plays || 0) || smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist(a, b));
+    } else if (smart.order === "recentlyAdded") {
+      rows.sort((a, b) => smartLatest(a.stats.added, b.stats.added) || byArtist(a, b));
+    } else if (smart.order === "lastPlayed") {
+      rows.sort((a, b) => smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist(a, b));
+    }
+    const chosen = smart.limit > 0 ? rows.slice(0, smart.limit) : rows;
+    return chosen.map((row) => row.item);
+  }
   function playCounted(soundedSeconds, duration2) {
     const needed = Number.isFinite(duration2) && duration2 > 0 ? Math.min(duration2 / 2, PLAY_COUNTS_AFTER_S) : PLAY_COUNTS_AFTER_S;
     return soundedSeconds >= needed;
@@ -6398,9 +6532,10 @@
     } catch (err) {
     }
   }
+  var plKept = (record) => Boolean(record) && (record.kind === "saved" && Array.isArray(record.paths) || record.kind === "smart" && Array.isArray(record.rules));
   async function plReread(id) {
     const record = await storeGet("playlists", id);
-    if (record && record.kind === "saved") pl.byId.set(id, record);
+    if (plKept(record)) pl.byId.set(id, record);
     else pl.byId.delete(id);
     plChanged(id);
   }
@@ -6419,7 +6554,7 @@
       };
     }
     for (const [id, record] of await storeEntries("playlists")) {
-      if (record && record.kind === "saved" && Array.isArray(record.paths)) pl.byId.set(id, record);
+      if (plKept(record)) pl.byId.set(id, record);
     }
     plChanged(null);
   }
@@ -6465,6 +6600,15 @@
   var plMoveEntry = (id, from, to) => plChange(id, (r) => {
     r.paths = plMoved(r.paths, from, to);
   });
+  async function plSaveSmart(smart) {
+    const record = { ...smart, id: smart.id || plNewId(), kind: "smart", modified: Date.now() };
+    record.created ??= record.modified;
+    record.name = plName(record.name);
+    if (!await storePut("playlists", record.id, record)) return null;
+    pl.byId.set(record.id, record);
+    plTell(record.id);
+    return record;
+  }
   async function plDelete(id) {
     let gone = null;
     await storeRun("playlists", "readwrite", (store) => {
@@ -6538,6 +6682,152 @@
     });
   }
 
+  // page/playlists-smart.mjs
+  var smartStarters = () => SMART_STARTERS;
+  var smartIsStarter = (id) => SMART_STARTERS.some((s) => s.id === id);
+  async function smartTracks(smart) {
+    const stats = await playsStats();
+    return smartSelect(smart, lib.tracks, (path) => stats.get(path), Date.now());
+  }
+  var smartKind = (field) => SMART_FIELDS.find((f) => f.value === field)?.kind || "text";
+  function smartSelectOf(className, options, value, label) {
+    const select = document.createElement("select");
+    select.className = className;
+    select.setAttribute("aria-label", label);
+    for (const option of options) select.add(new Option(option.label, option.value));
+    if (value !== void 0) select.value = value;
+    return select;
+  }
+  function smartValueInput(row, value) {
+    const field = row.querySelector(".sm-field").value;
+    const op = row.querySelector(".sm-op").value;
+    const kind = smartKind(field);
+    const input = document.createElement("input");
+    input.className = "sm-value";
+    input.setAttribute("aria-label", kind === "date" && op === "inLast" ? "Days" : "Value");
+    input.type = kind === "text" ? "text" : kind === "date" && op !== "inLast" ? "date" : "number";
+    if (value !== void 0 && value !== null) {
+      input.value = input.type === "date" ? new Date(value).toISOString().slice(0, 10) : String(value);
+    }
+    row.querySelector(".sm-value")?.replaceWith(input) ?? row.querySelector(".sm-remove").before(input);
+  }
+  function smartOpSelect(row, op) {
+    const select = smartSelectOf("sm-op", SMART_OPS[smartKind(row.querySelector(".sm-field").value)], op, "Operator");
+    const old = row.querySelector(".sm-op");
+    if (old) old.replaceWith(select);
+    else row.querySelector(".sm-field").after(select);
+    if (op === void 0 || select.value !== op) select.selectedIndex = 0;
+  }
+  function smartRuleRow(rule = { field: "artist", op: "contains", value: "" }) {
+    const row = document.createElement("div");
+    row.className = "row sm-rule";
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "btn sm-remove";
+    remove.textContent = "✕";
+    remove.setAttribute("aria-label", "Remove the rule");
+    remove.addEventListener("click", () => row.remove());
+    row.append(smartSelectOf("sm-field", SMART_FIELDS, rule.field, "Field"), remove);
+    smartOpSelect(row, rule.op);
+    smartValueInput(row, rule.value);
+    row.addEventListener("change", (e) => {
+      if (e.target.classList.contains("sm-field")) {
+        smartOpSelect(row);
+        smartValueInput(row);
+      } else if (e.target.classList.contains("sm-op")) smartValueInput(row, row.querySelector(".sm-value").value || void 0);
+    });
+    return row;
+  }
+  function smartGroup(group = { match: "all", rules: [{ field: "artist", op: "contains", value: "" }] }) {
+    const box2 = document.createElement("fieldset");
+    box2.className = "sm-group";
+    const legend = document.createElement("legend");
+    legend.append("Group: ", smartSelectOf("sm-match", [{ value: "all", label: "all of" }, { value: "any", label: "any of" }], group.match, "The group matches"));
+    const rules = document.createElement("div");
+    rules.className = "sm-rules";
+    rules.append(...group.rules.map((rule) => smartRuleRow(rule)));
+    const add = document.createElement("button");
+    add.type = "button";
+    add.className = "btn sm-add-inner";
+    add.textContent = "+ Rule in the group";
+    add.addEventListener("click", () => rules.appendChild(smartRuleRow()));
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "btn";
+    remove.textContent = "Remove the group";
+    remove.addEventListener("click", () => box2.remove());
+    box2.append(legend, rules, add, remove);
+    return box2;
+  }
+  function smartReadRule(row) {
+    const field = row.querySelector(".sm-field").value;
+    const op = row.querySelector(".sm-op").value;
+    const input = row.querySelector(".sm-value");
+    const kind = smartKind(field);
+    let value = input.value;
+    if (input.type === "date") value = input.value ? Date.parse(input.value) : NaN;
+    else if (kind !== "text") value = input.value === "" ? NaN : Number(input.value);
+    else value = value.trim();
+    return { field, op, value };
+  }
+  function smartRead(form) {
+    const rules = [...form.querySelector(".sm-rules").children].map((el) => el.classList.contains("sm-group") ? { match: el.querySelector(".sm-match").value, rules: [...el.querySelector(".sm-rules").children].map(smartReadRule) } : smartReadRule(el));
+    const limit = form.querySelector("#smLimit").value;
+    return {
+      ...form.editing || {},
+      kind: "smart",
+      name: form.querySelector("#smName").value.trim(),
+      match: form.querySelector("#smMatch").value,
+      rules,
+      limit: limit === "" ? null : Number(limit),
+      order: form.querySelector("#smOrder").value
+    };
+  }
+  function smartEditorBuild(box2, { save, error }) {
+    box2.innerHTML = `<form class="pl-smart-form" id="smEditor" novalidate hidden>
+      <div class="row"><input type="text" id="smName" maxlength="200" autocomplete="off" aria-label="Smart playlist name">
+        <label>Tracks that match <select id="smMatch"><option value="all">all</option><option value="any">any</option></select> of:</label></div>
+      <div class="sm-rules"></div>
+      <div class="row">
+        <button class="btn" type="button" id="smAddRule">+ Rule</button>
+        <button class="btn" type="button" id="smAddGroup">+ Group</button>
+        <label>Limit <input type="number" id="smLimit" min="1" step="1" placeholder="none"></label>
+        <label>Order <select id="smOrder"></select></label>
+      </div>
+      <div class="row"><button class="btn" type="submit">Save</button><button class="btn" type="button" id="smCancel">Cancel</button></div>
+    </form>`;
+    const form = box2.firstElementChild;
+    for (const order of SMART_ORDERS) form.querySelector("#smOrder").add(new Option(order.label, order.value));
+    const rules = form.querySelector(".sm-rules");
+    form.querySelector("#smAddRule").addEventListener("click", () => rules.appendChild(smartRuleRow()));
+    form.querySelector("#smAddGroup").addEventListener("click", () => rules.appendChild(smartGroup()));
+    form.querySelector("#smCancel").addEventListener("click", () => {
+      form.hidden = true;
+    });
+    form.addEventListener("submit", async (e) => {
+      e.preventDefault();
+      const smart = smartRead(form);
+      const wrong = smartValid(smart);
+      if (wrong) {
+        error(wrong);
+        return;
+      }
+      if (await save(smart)) form.hidden = true;
+    });
+  }
+  function smartEditorOpen(smart = null) {
+    const form = document.getElementById("smEditor");
+    form.editing = smart && { id: smart.id, created: smart.created };
+    const shown = smart || { name: "New smart playlist", match: "all", rules: [{ field: "artist", op: "contains", value: "" }], limit: null, order: "artist" };
+    form.querySelector("#smName").value = shown.name;
+    form.querySelector("#smMatch").value = shown.match;
+    form.querySelector("#smLimit").value = shown.limit ?? "";
+    form.querySelector("#smOrder").value = shown.order;
+    form.querySelector(".sm-rules").replaceChildren(...shown.rules.map((rule) => Array.isArray(rule.rules) ? smartGroup(rule) : smartRuleRow(rule)));
+    form.hidden = false;
+    form.querySelector("#smName").focus();
+  }
+
   // page/playlists-view.mjs
   var PL_UNDO_MS = 1e4;
   var view = {
@@ -6549,12 +6839,17 @@
     // {record, timer}: the playlist last deleted
     imported: /* @__PURE__ */ new Set(),
     // the paths of the folder's playlist files imported on this visit
+    smartPaths: null,
+    // the open smart playlist's tracks, chosen when it was opened
     playingFrom: null,
     // {from: lib.queueFrom, id}: the queue this view started, and its playlist
     queued: false
   };
   var trackOf = (path) => lib.byPath.get(path);
+  var plFind = (id) => plGet(id) || smartStarters().find((s) => s.id === id);
+  var plPathsOf = (record) => record.kind === "smart" ? view.smartPaths || [] : record.paths;
   function plSummaryText(record) {
+    if (record.kind === "smart") return record.id === view.openId && view.smartPaths ? "Smart · " + libCountText(view.smartPaths.length) : "Smart playlist";
     const { count, seconds } = plSummary(plEntries(record.paths, lib.byPath));
     const length = libDurationText(seconds);
     return libCountText(count) + (length ? " · " + length : "");
@@ -6564,10 +6859,11 @@
   }
   function plRenderList() {
     const list = $("#plList");
-    const records = plList();
+    const stored = plList();
+    const records = [...stored.filter((r) => r.kind === "saved"), ...smartStarters(), ...stored.filter((r) => r.kind === "smart")];
     list.replaceChildren(...records.map((record) => {
       const li = document.createElement("li");
-      li.className = "pl-item" + (record.id === view.openId ? " open" : "");
+      li.className = "pl-item " + record.kind + (record.id === view.openId ? " open" : "");
       const open = document.createElement("button");
       open.type = "button";
       open.className = "pl-open";
@@ -6582,27 +6878,32 @@
       li.appendChild(open);
       return li;
     }));
-    $("#plNone").hidden = records.length > 0;
+    $("#plNone").hidden = plList().length > 0;
   }
   function plRenderOpen() {
     const box2 = $("#plOpen");
-    const record = view.openId && plGet(view.openId);
+    const record = view.openId && plFind(view.openId);
     box2.hidden = !record;
     if (!record) {
       view.openId = null;
       return;
     }
+    const smart = record.kind === "smart";
+    box2.classList.toggle("smart", smart);
+    $("#plRename").hidden = smart;
+    $("#plEdit").hidden = !smart || smartIsStarter(record.id);
+    $("#plDeleteOpen").hidden = smartIsStarter(record.id);
     $("#plOpenName").textContent = textClip(record.name);
     $("#plOpenInfo").textContent = plSummaryText(record);
     const focused = document.activeElement?.closest?.(".pl-entry");
     const focusAt = focused && box2.contains(focused) ? Number(focused.dataset.index) : -1;
     const playing = lib.queueFrom && lib.queueFrom === view.playingFrom?.from && view.playingFrom.id === record.id ? lib.current : null;
-    const entries = plEntries(record.paths, lib.byPath);
-    $("#plEntries").replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing)));
+    const entries = plEntries(plPathsOf(record), lib.byPath);
+    $("#plEntries").replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing, smart)));
     $("#plEmpty").hidden = entries.length > 0;
     if (focusAt >= 0) plFocusEntry(Math.min(focusAt, entries.length - 1));
   }
-  function plEntryElement({ path, track, missing }, index, playing) {
+  function plEntryElement({ path, track, missing }, index, playing, smart) {
     const li = document.createElement("li");
     li.className = "pl-entry" + (missing ? " missing" : "") + (track && track === playing ? " on" : "");
     li.tabIndex = 0;
@@ -6627,7 +6928,8 @@
     remove.textContent = "✕";
     remove.setAttribute("aria-label", "Remove from the playlist");
     remove.tabIndex = -1;
-    li.append(grip, title, artist, time2, remove);
+    if (smart) li.append(document.createElement("span"), title, artist, time2);
+    else li.append(grip, title, artist, time2, remove);
     return li;
   }
   function plFocusEntry(index) {
@@ -6664,15 +6966,22 @@
       plRender();
     });
   }
-  function plOpen(id) {
+  async function plOpen(id) {
     view.openId = id;
+    view.smartPaths = null;
+    const record = plFind(id);
+    if (record && record.kind === "smart") {
+      const tracks = await smartTracks(record);
+      if (view.openId !== id) return;
+      view.smartPaths = tracks.map((t2) => t2.path);
+    }
     plRender();
     $("#plEntries").firstElementChild?.focus();
   }
   async function plPlayFrom(index) {
-    const record = plGet(view.openId);
+    const record = plFind(view.openId);
     if (!record) return;
-    const entries = plEntries(record.paths, lib.byPath);
+    const entries = plEntries(plPathsOf(record), lib.byPath);
     const start = entries.slice(index).find((e) => !e.missing);
     const tracks = entries.filter((e) => e.track).map((e) => e.track);
     const played = await libPlayQueue(tracks, start ? start.track : null, record.name);
@@ -6744,9 +7053,9 @@
     return true;
   }
   function plExport() {
-    const record = plGet(view.openId);
+    const record = plFind(view.openId);
     if (!record) return;
-    const { name, blob } = plExportFile(record);
+    const { name, blob } = plExportFile({ name: record.name, paths: plPathsOf(record) });
     const a = document.createElement("a");
     a.href = URL.createObjectURL(blob);
     a.download = name;
@@ -6793,7 +7102,7 @@
   }
   async function plMove(from, to) {
     const record = plGet(view.openId);
-    if (!record || to < 0 || to >= record.paths.length || to === from) return;
+    if (!record || record.kind !== "saved" || to < 0 || to >= record.paths.length || to === from) return;
     await plMoveEntry(record.id, from, to);
     plRender();
     plFocusEntry(to);
@@ -6811,7 +7120,7 @@
       {
         label: "Add to playlist",
         items: () => [
-          ...plList().map((record) => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
+          ...plList().filter((r) => r.kind === "saved").map((record) => ({ label: record.name, run: () => plAddTo(record.id, paths) })),
           { label: "New playlist…", run: () => {
             tabsSelect("playlists");
             plAskName({ kind: "new", paths }, "New playlist");
@@ -6858,10 +7167,12 @@
   function plEntryKey(e) {
     const index = plEntryIndex(e);
     if (index < 0) return;
-    if (e.altKey && (e.key === "ArrowUp" || e.key === "ArrowDown")) plMove(index, index + (e.key === "ArrowUp" ? -1 : 1));
-    else if (e.key === "ArrowUp" || e.key === "ArrowDown") plFocusEntry(index + (e.key === "ArrowUp" ? -1 : 1));
+    const saved = plGet(view.openId)?.kind === "saved";
+    if (e.altKey && (e.key === "ArrowUp" || e.key === "ArrowDown")) {
+      if (saved) plMove(index, index + (e.key === "ArrowUp" ? -1 : 1));
+    } else if (e.key === "ArrowUp" || e.key === "ArrowDown") plFocusEntry(index + (e.key === "ArrowUp" ? -1 : 1));
     else if (e.key === "Enter" && !e.altKey) plPlayFrom(index);
-    else if (e.key === "Delete") plRemoveAt(view.openId, index).then(plRender);
+    else if (e.key === "Delete" && saved) plRemoveAt(view.openId, index).then(plRender);
     else return;
     e.preventDefault();
     e.stopPropagation();
@@ -6880,6 +7191,7 @@
     panel.innerHTML = `<div class="row pl-tools">
       <button class="btn" id="plNew" type="button">➕ New playlist</button>
       <button class="btn" id="plSaveQueue" type="button">💾 Save queue as playlist</button>
+      <button class="btn" id="plNewSmart" type="button">✨ New smart playlist</button>
       <label class="lib-add">📥 Import playlist <input type="file" id="plImport" accept=".m3u,.m3u8,.pls"></label>
     </div>
     <div class="row pl-folder" id="plFolder" hidden></div>
@@ -6888,6 +7200,7 @@
       <button class="btn" type="submit">Create</button>
       <button class="btn" type="button" id="plNameCancel">Cancel</button>
     </form>
+    <div id="plSmartBox"></div>
     <div class="pl-status" id="plStatus" role="status"></div>
     <ul class="pl-list" id="plList" aria-label="Playlists"></ul>
     <p class="mut pl-none" id="plNone">No playlists yet: make one, or add tracks to one from a track's menu (right click, or the menu key).</p>
@@ -6898,6 +7211,7 @@
       <div class="row pl-actions">
         <button class="btn" id="plPlay" type="button">▶ Play</button>
         <button class="btn" id="plRename" type="button">Rename</button>
+        <button class="btn" id="plEdit" type="button" hidden>Edit rules</button>
         <button class="btn" id="plExport" type="button">📤 Export</button>
         <button class="btn" id="plDeleteOpen" type="button">🗑 Delete</button>
       </div>
@@ -6925,6 +7239,24 @@
     });
     $("#plDeleteOpen").addEventListener("click", plDeleteOpen);
     $("#plExport").addEventListener("click", plExport);
+    smartEditorBuild($("#plSmartBox"), {
+      save: async (smart) => {
+        const record = await plSaveSmart(smart);
+        if (!record) {
+          plStatus("The playlist could not be stored: this browser keeps no storage for the page.");
+          return false;
+        }
+        plStatus(...textFromFile`Saved “${record.name}”.`);
+        plOpen(record.id);
+        return true;
+      },
+      error: (text2) => plStatus(text2)
+    });
+    $("#plNewSmart").addEventListener("click", () => smartEditorOpen());
+    $("#plEdit").addEventListener("click", () => {
+      const r = plGet(view.openId);
+      if (r && r.kind === "smart") smartEditorOpen(r);
+    });
     $("#plImport").addEventListener("change", (e) => {
       const [file] = e.target.files;
       e.target.value = "";
@@ -6936,16 +7268,17 @@
     entries.addEventListener("pointerdown", plDragStart);
     rowMenuAttach(entries, (e) => {
       const index = plEntryIndex(e);
-      const record = plGet(view.openId);
+      const record = plFind(view.openId);
       if (index < 0 || !record) return null;
       const row = entries.children[index];
-      return { row, back: row, items: plTrackItems([record.paths[index]], [
-        { label: "Play from here", run: () => plPlayFrom(index) },
-        { label: "Remove from playlist", run: () => plRemoveAt(record.id, index).then(() => {
+      const items2 = [{ label: "Play from here", run: () => plPlayFrom(index) }];
+      if (record.kind === "saved") {
+        items2.push({ label: "Remove from playlist", run: () => plRemoveAt(record.id, index).then(() => {
           plRender();
           plFocusEntry(index);
-        }) }
-      ]) };
+        }) });
+      }
+      return { row, back: row, items: plTrackItems([plPathsOf(record)[index]], items2) };
     });
   }
   function playlistsViewStart() {

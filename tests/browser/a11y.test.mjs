@@ -47,8 +47,9 @@ test('every control has an accessible name', async () => {
     const labelled = el.getAttribute('aria-label') || (el.labels && [...el.labels].map(l => l.textContent.trim()).join(' '));
     return [el.id || el.className || el.type, (labelled || el.textContent || '').trim()];
   }));
-  // The player's 20, the sound controls' 8, the library's 8, its 4 tabs and the Playlists tab's 10.
-  assert.equal(names.length, 50);
+  // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12 and
+  // the smart playlist editor's 8.
+  assert.equal(names.length, 60);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
@@ -80,7 +81,7 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
   for (const { what, outline } of seen) assert.equal(outline, 'solid 3px rgb(255, 211, 61)', `${what} shows its focus`);
 });
 
-test('axe finds no serious or critical violation in the Playlists tab, a playlist open and the status saying so, in a dark and a light theme', async () => {
+test('axe finds no serious or critical violation in the Playlists tab, a playlist open and the status saying so, then the smart playlist editor with a group, in a dark and a light theme', async () => {
   for (const theme of ['nord', 'github-light', 'vintage-radio']) {
     const page = await h.open(`/?theme=${theme}&skin=wood-01`);
     await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
@@ -90,5 +91,8 @@ test('axe finds no serious or critical violation in the Playlists tab, a playlis
     await page.press('#plNameInput', 'Enter');
     await until(page, () => document.getElementById('plOpenName').textContent === 'Evening', undefined, { what: 'the playlist' });
     assert.deepEqual(await audit(page), [], theme);
+    await page.click('#plNewSmart');
+    await page.click('#smAddGroup');
+    assert.deepEqual(await audit(page), [], `${theme}, the smart editor`);
   }
 });

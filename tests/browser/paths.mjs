@@ -1103,8 +1103,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   const entries = page => page.evaluate(() => [...document.querySelectorAll('#plEntries .pl-entry')].map(li =>
     [li.querySelector('.pl-title').textContent, li.querySelector('.pl-time').textContent, li.classList.contains('missing')]));
   const entryTitles = async page => (await entries(page)).map(([title]) => title);
-  const playlistCards = page => page.evaluate(() => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent));
+  const playlistCards = page => page.evaluate(() => [...document.querySelectorAll('#plList .saved .pl-open')].map(b => b.textContent));
+  const smartCards = page => page.evaluate(() => [...document.querySelectorAll('#plList .smart .pl-open')].map(b => b.textContent));
+  // Where an entry's grip is, in the window (the entries scrolled into view first).
   const entryBox = (page, index) => page.evaluate(i => {
+    document.getElementById('plEntries').scrollIntoView({ block: 'center' });
     const li = document.querySelectorAll('#plEntries .pl-entry')[i];
     const grip = li.querySelector('.pl-grip').getBoundingClientRect();
     const box = li.getBoundingClientRect();
@@ -1196,16 +1199,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual(await playlistCards(page), ['Night drive4 tracks · 0:16']);
     // Deleted, then brought back by Undo with its entries.
     await page.click('#plDeleteOpen');
-    await page.until(() => !document.querySelector('#plList .pl-open') && document.getElementById('plOpen').hidden, undefined, { what: 'the deletion' });
+    await page.until(() => !document.querySelector('#plList .saved .pl-open') && document.getElementById('plOpen').hidden, undefined, { what: 'the deletion' });
     assert.match(await page.evaluate(() => document.getElementById('plStatus').textContent), /^Deleted “Night drive”\. Undo$/);
     await page.click('#plUndo');
     await page.until(() => document.getElementById('plOpenName').textContent === 'Night drive', undefined, { what: 'the undo' });
     assert.deepEqual(await entryTitles(page), ['B song', 'E song', 'A song', 'D song']);
     // After a reload the playlist is there; its files are not open again, so each entry is missing.
     await page.reload();
-    await page.until(() => document.querySelector('#plList .pl-open'), undefined, { what: 'the playlists after the reload' });
+    await page.until(() => document.querySelector('#plList .saved .pl-open'), undefined, { what: 'the playlists after the reload' });
     assert.deepEqual(await playlistCards(page), ['Night drive4 tracks']);
-    await page.click('#plList .pl-open');
+    await page.click('#plList .saved .pl-open');
     assert.deepEqual(await entries(page), ['B', 'E', 'A', 'D'].map(l => [`${l} song.mp3`, 'missing', true]));
   });
 
@@ -1240,7 +1243,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await addLists(second);
     await newPlaylist(first, 'Shared');
     await second.click('#libTab-playlists');
-    await second.until(() => document.querySelector('#plList .pl-open')?.textContent === 'Shared0 tracks', undefined, { what: 'the other page\'s playlist' });
+    await second.until(() => document.querySelector('#plList .saved .pl-open')?.textContent === 'Shared0 tracks', undefined, { what: 'the other page\'s playlist' });
     // Each page's menu brought up to its last key, then both pressed together.
     const upTo = async (page, title) => {
       await page.click('#libTab-tracks');
@@ -1262,11 +1265,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await Promise.all([first.press('Enter'), second.press('Enter')]);
     const WANT = ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks · 0:08'];
     for (const page of [first, second]) {
-      await page.until(want => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
+      await page.until(want => [...document.querySelectorAll('#plList .saved .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
         WANT, { what: 'every playlist in each page' });
     }
     await second.reload();
-    await second.until(want => [...document.querySelectorAll('#plList .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
+    await second.until(want => [...document.querySelectorAll('#plList .saved .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
       ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks'], { what: 'every playlist after a reload' });
     await second.click('#plList li:nth-child(3) .pl-open');
     assert.deepEqual((await entryTitles(second)).sort(), ['A song.mp3', 'B song.mp3']);
@@ -1339,5 +1342,60 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.match(await page.evaluate(() => document.getElementById('plStatus').textContent), /^Imported “Folder mix”: 2 tracks\.$/);
     // The three, by name, with their counts and lengths.
     assert.deepEqual(await playlistCards(page), ['Dropped list2 tracks · 0:08', 'Folder mix2 tracks · 0:08', 'Road trip (old)3 tracks · 0:12']);
+  });
+
+  test(`${kind}: smart playlists: the two starters from the start; one made of rules with a group, a limit and an order lists what they choose, a wrong one is refused, kept over a reload`, async () => {
+    const page = await open();
+    await addLists(page);
+    await page.click('#libTab-playlists');
+    assert.deepEqual(await smartCards(page), ['Recently addedSmart playlist', 'Most playedSmart playlist']);
+    await page.click('#plList .smart:nth-child(1) .pl-open');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Recently added' &&
+      document.querySelectorAll('#plEntries .pl-entry').length === 5, undefined, { what: 'every track recently added' });
+    await page.click('#plList .smart:nth-child(2) .pl-open');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Most played', undefined, { what: 'Most played' });
+    assert.deepEqual(await entryTitles(page), [], 'nothing played yet');
+    // Album contains "FIV", and any of (length more than 3 s, artist is Nobody): every track;
+    // the first two by artist, album and track.
+    const set = (selector, value) => page.evaluate(([sel, v]) => {
+      const el = document.querySelector(sel);
+      el.value = v;
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+    }, [selector, value]);
+    await page.click('#plNewSmart');
+    await set('#smName', 'Picked');
+    const top = '#smEditor > .sm-rules > .sm-rule';
+    await set(`${top} .sm-field`, 'album');
+    await set(`${top} .sm-op`, 'contains');
+    await set(`${top} .sm-value`, 'FIV');
+    await page.click('#smAddGroup');
+    const inner = n => `#smEditor .sm-group .sm-rule:nth-child(${n})`;
+    await set(`${inner(1)} .sm-field`, 'duration');
+    await set(`${inner(1)} .sm-op`, 'more');
+    await set(`${inner(1)} .sm-value`, '3');
+    await page.click('#smEditor .sm-add-inner');
+    await set(`${inner(2)} .sm-field`, 'artist');
+    await set(`${inner(2)} .sm-op`, 'is');
+    await set(`${inner(2)} .sm-value`, 'Nobody');
+    await set('#smEditor .sm-group .sm-match', 'any');
+    await set('#smLimit', '2');
+    await set('#smOrder', 'artist');
+    await page.click('#smEditor button[type="submit"]');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Picked', undefined, { what: 'the smart playlist' });
+    assert.deepEqual(await entryTitles(page), ['A song', 'B song']);
+    assert.ok(await page.evaluate(() => getComputedStyle(document.getElementById('smEditor')).display === 'none'), 'the editor closed');
+    // Its rules again: the group now all of, which no track meets; then a limit of 0, refused.
+    await page.click('#plEdit');
+    assert.equal(await page.evaluate(() => document.querySelector('#smEditor .sm-group .sm-match').value), 'any', 'the rules as saved');
+    await set('#smEditor .sm-group .sm-match', 'all');
+    await page.click('#smEditor button[type="submit"]');
+    await page.until(() => document.getElementById('plOpenInfo').textContent === 'Smart · 0 tracks', undefined, { what: 'no track left' });
+    await page.click('#plEdit');
+    await set('#smLimit', '0');
+    await page.click('#smEditor button[type="submit"]');
+    await page.until(() => document.getElementById('plStatus').textContent === 'The limit is not a whole number above 0', undefined, { what: 'the refusal' });
+    await page.reload();
+    await page.until(() => document.querySelectorAll('#plList .pl-open').length === 3, undefined, { what: 'the playlists after a reload' });
+    assert.deepEqual(await smartCards(page), ['Recently addedSmart playlist', 'Most playedSmart playlist', 'PickedSmart playlist']);
   });
 }
