@@ -1212,7 +1212,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual(await entries(page), ['B', 'E', 'A', 'D'].map(l => [`${l} song.mp3`, 'missing', true]));
   });
 
-  test(`${kind}: a playlist played from its third entry: the heading names it and ⏭ plays its fourth, not the list's next`, async () => {
+  test(`${kind}: a playlist played from its third entry: the heading names it and ⏭ plays its fourth, not the list's next; the queue saved as a playlist`, async () => {
     const page = await open();
     await addLists(page);
     await newPlaylist(page, 'Mix');
@@ -1232,6 +1232,13 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await heading('E song');
     await page.click('#next');
     await heading('D song');
+    // The queue that plays, saved as a playlist of its own: the field offers the playlist's name.
+    await page.click('#plSaveQueue');
+    assert.equal(await page.evaluate(() => document.getElementById('plNameInput').value), 'Mix');
+    await page.evaluate(() => { document.getElementById('plNameInput').value = 'Mix again'; });
+    await page.press('Enter');
+    await page.until(() => document.getElementById('plOpenName').textContent === 'Mix again', undefined, { what: 'the saved queue' });
+    assert.deepEqual(await entryTitles(page), ['E song', 'D song', 'A song', 'C song']);
   });
 
   test(`${kind}: two pages of one origin each make a playlist and add a track to a shared one at the same moment: nothing is lost, each page sees the other's`, async () => {
