@@ -1154,6 +1154,32 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.getElementById('libTab-tracks')?.getAttribute('aria-selected') === 'true', undefined, { what: 'Tracks after the reload' });
   });
 
+  test(`${kind}: tracks brought in while the Playlists tab shows are all drawn in the list once Tracks is chosen`, async () => {
+    // More than the list draws beyond its edges (8 rows), so a list measured while hidden (no
+    // height) would draw too few when shown.
+    const MANY = Array.from({ length: 14 }, (_, i) => ({ path: `Many/${String(i + 1).padStart(2, '0')} tone.mp3`, title: `Tone ${String(i + 1).padStart(2, '0')}`,
+      artist: 'Many', album: 'Tones', track: String(i + 1), freq: 300 + 50 * i, seconds: 0.5 }));
+    const folder = path.join(h.fixtures.root, 'many');
+    await Promise.all(MANY.map(t => writeTaggedTrack(folder, t)));
+    const page = await open();
+    await page.click('#libTab-playlists');
+    await bringIn(page, folder, 'Many', MANY.map(t => t.path));
+    await page.until(() => core.parts.lib.state.tracks.length === 14 && core.parts.lib.state.tracks.every(t => t.state === 'read'),
+      undefined, { what: 'the tracks read' });
+    await page.click('#libTab-tracks');
+    // The list 10 rows tall: its rows on screen, all drawn.
+    const drawn = await page.evaluate(() => new Promise(done => requestAnimationFrame(() => {
+      const list = document.getElementById('libraryList');
+      const box = list.getBoundingClientRect();
+      done({ height: Math.round(list.clientHeight), rows: [...list.querySelectorAll('.lib-row')].filter(r => {
+        const b = r.getBoundingClientRect();
+        return b.bottom > box.top + 10 && b.top < box.bottom - 10; // on screen, more than a border of it
+      }).map(r => r.querySelector('.lib-title').textContent) });
+    })));
+    assert.ok(drawn.height > 400, `the list's height: ${drawn.height}`);
+    assert.deepEqual(drawn.rows, MANY.slice(0, 10).map(t => t.title));
+  });
+
   test(`${kind}: a playlist made, filled from the row menu by right click, Shift+F10 and the ContextMenu key, reordered by Alt+↓ and by dragging, an entry removed, renamed, deleted and undone, kept over a reload`, async () => {
     const page = await open();
     await addLists(page);
