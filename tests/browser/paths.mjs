@@ -1187,6 +1187,17 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await newPlaylist(page, NAME);
     assert.deepEqual(await playlistCards(page), [NAME + '0 tracks']);
     assert.equal(await page.evaluate(() => document.querySelector('#plList b')), null, 'a name is text, not markup');
+    // Escape closes the submenu back to its item, then the menu back to the list.
+    await page.click('#libTab-tracks');
+    await page.evaluate(() => document.getElementById('libraryList').focus());
+    await page.rightClick(await rowOf(page, 'B song'));
+    await page.until(() => document.activeElement.getAttribute('role') === 'menuitem', undefined, { what: 'the menu' });
+    await page.press('ArrowRight');
+    await page.until(() => document.querySelectorAll('.row-menu').length === 2, undefined, { what: 'the submenu' });
+    await page.press('Escape');
+    assert.deepEqual([await menuItems(page), await focusedText(page)], [[['Add to playlist ▸']], 'Add to playlist ▸']);
+    await page.press('Escape');
+    assert.deepEqual([await menuItems(page), await page.evaluate(() => document.activeElement.id)], [[], 'libraryList']);
     for (const [title, how] of [['C song', 'right click'], ['A song', 'Shift+F10'], ['E song', 'ContextMenu'],
       ['D song', 'ContextMenu'], ['B song', 'Shift+F10']]) await addByMenu(page, title, NAME, how);
     await page.click('#libTab-playlists');
