@@ -1276,6 +1276,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.press('Enter');
     await page.until(() => document.getElementById('plOpenName').textContent === 'Mix again', undefined, { what: 'the saved queue' });
     assert.deepEqual(await entryTitles(page), ['E song', 'D song', 'A song', 'C song']);
+    // An entry's own menu, from the keyboard: Remove from playlist, the focus on the entry after it.
+    await page.evaluate(() => document.querySelectorAll('#plEntries .pl-entry')[1].focus());
+    await page.press('Shift+F10');
+    await page.until(() => document.activeElement.getAttribute('role') === 'menuitem', undefined, { what: 'the entry\'s menu' });
+    assert.deepEqual(await menuItems(page), [['Play from here', 'Remove from playlist', 'Add to playlist ▸']]);
+    await page.press('ArrowDown');
+    await page.press('Enter');
+    await page.until(() => document.querySelectorAll('#plEntries .pl-entry').length === 3, undefined, { what: 'the entry removed' });
+    assert.deepEqual(await entryTitles(page), ['E song', 'A song', 'C song']);
+    await page.until(() => document.activeElement.querySelector?.('.pl-title')?.textContent === 'A song', undefined, { what: 'the focus on the next entry' });
   });
 
   test(`${kind}: two pages of one origin each make a playlist and add a track to a shared one at the same moment: nothing is lost, each page sees the other's`, async () => {
