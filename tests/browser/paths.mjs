@@ -1288,6 +1288,26 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.activeElement.querySelector?.('.pl-title')?.textContent === 'A song', undefined, { what: 'the focus on the next entry' });
   });
 
+  test(`${kind}: after a reload an entry whose file was not brought in again is marked missing and passed over: ⏭ goes to the one after it`, async () => {
+    await writeLists();
+    const page = await open();
+    const files = letters => letters.map(l => path.join(listsDir(), `Lists/${l} song.mp3`));
+    await page.setFiles('#libraryFiles', files(['A', 'B', 'C']));
+    await page.until(() => [...document.querySelectorAll('.lib-time')].filter(t => t.textContent === '0:04').length === 3, undefined, { what: 'three rows' });
+    await newPlaylist(page, 'Three');
+    for (const title of ['A song', 'B song', 'C song']) await addByMenu(page, title, 'Three', 'right click');
+    await page.reload();
+    await page.setFiles('#libraryFiles', files(['A', 'C']));
+    await page.until(() => [...document.querySelectorAll('.lib-time')].filter(t => t.textContent === '0:04').length === 2, undefined, { what: 'two rows' });
+    await page.click('#libTab-playlists');
+    await page.click('#plList .saved .pl-open');
+    assert.deepEqual(await entries(page), [['A song', '0:04', false], ['B song.mp3', 'missing', true], ['C song', '0:04', false]]);
+    await page.click('#plPlay');
+    await page.until(() => !audio.paused && document.getElementById('track').textContent === 'A song — Lister — Five', undefined, { what: 'A song' });
+    await page.click('#next');
+    await page.until(() => !audio.paused && core.time() > 0.1 && document.getElementById('track').textContent === 'C song — Lister — Five', undefined, { what: 'C song, B passed over' });
+  });
+
   test(`${kind}: two pages of one origin each make a playlist and add a track to a shared one at the same moment: nothing is lost, each page sees the other's`, async () => {
     const first = await open();
     await addLists(first);
