@@ -1241,12 +1241,13 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.click('#plUndo');
     await page.until(() => document.getElementById('plOpenName').textContent === 'Night drive', undefined, { what: 'the undo' });
     assert.deepEqual(await entryTitles(page), ['B song', 'E song', 'A song', 'D song']);
-    // After a reload the playlist is there; its files are not open again, so each entry is missing.
+    // After a reload the playlist is there, its tracks among the library's remembered rows; their
+    // files are not open again, so each entry is missing.
     await page.reload();
-    await page.until(() => document.querySelector('#plList .saved .pl-open'), undefined, { what: 'the playlists after the reload' });
-    assert.deepEqual(await playlistCards(page), ['Night drive4 tracks']);
+    await page.until(() => document.querySelector('#plList .saved .pl-open')?.textContent === 'Night drive4 tracks · 0:16', undefined,
+      { what: 'the playlist after the reload' });
     await page.click('#plList .saved .pl-open');
-    assert.deepEqual(await entries(page), ['B', 'E', 'A', 'D'].map(l => [`${l} song.mp3`, 'missing', true]));
+    assert.deepEqual(await entries(page), ['B', 'E', 'A', 'D'].map(l => [`${l} song`, 'missing', true]));
   });
 
   test(`${kind}: a playlist played from its third entry: the heading names it and ⏭ plays its fourth, not the list's next; the queue saved as a playlist`, async () => {
@@ -1288,7 +1289,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.activeElement.querySelector?.('.pl-title')?.textContent === 'A song', undefined, { what: 'the focus on the next entry' });
   });
 
-  test(`${kind}: after a reload an entry whose file was not brought in again is marked missing and passed over: ⏭ goes to the one after it`, async () => {
+  test(`${kind}: after a reload an entry whose file was not chosen again is marked missing and passed over: ⏭ goes to the one after it`, async () => {
     await writeLists();
     const page = await open();
     const files = letters => letters.map(l => path.join(listsDir(), `Lists/${l} song.mp3`));
@@ -1297,11 +1298,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await newPlaylist(page, 'Three');
     for (const title of ['A song', 'B song', 'C song']) await addByMenu(page, title, 'Three', 'right click');
     await page.reload();
+    // The three rows remembered, without their files, before two of them are chosen again.
+    await page.until(() => core.parts.lib.state.tracks.length === 3, undefined, { what: 'the remembered rows' });
     await page.setFiles('#libraryFiles', files(['A', 'C']));
-    await page.until(() => [...document.querySelectorAll('.lib-time')].filter(t => t.textContent === '0:04').length === 2, undefined, { what: 'two rows' });
+    // B is a remembered row, its file not chosen again.
+    await page.until(() => core.parts.lib.state.tracks.filter(t => t.file).length === 2, undefined, { what: 'two files open' });
     await page.click('#libTab-playlists');
     await page.click('#plList .saved .pl-open');
-    assert.deepEqual(await entries(page), [['A song', '0:04', false], ['B song.mp3', 'missing', true], ['C song', '0:04', false]]);
+    await page.until(want => JSON.stringify([...document.querySelectorAll('#plEntries .pl-entry')].map(li =>
+      [li.querySelector('.pl-title').textContent, li.querySelector('.pl-time').textContent, li.classList.contains('missing')])) === want,
+    JSON.stringify([['A song', '0:04', false], ['B song', 'missing', true], ['C song', '0:04', false]]), { what: 'B missing' });
     await page.click('#plPlay');
     await page.until(() => !audio.paused && document.getElementById('track').textContent === 'A song — Lister — Five', undefined, { what: 'A song' });
     await page.click('#next');
@@ -1344,9 +1350,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
     await second.reload();
     await second.until(want => [...document.querySelectorAll('#plList .saved .pl-open')].map(b => b.textContent).join('|') === want.join('|'),
-      ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks'], { what: 'every playlist after a reload' });
+      ['From the first0 tracks', 'From the second0 tracks', 'Shared2 tracks · 0:08'], { what: 'every playlist after a reload' });
     await second.click('#plList li:nth-child(3) .pl-open');
-    assert.deepEqual((await entryTitles(second)).sort(), ['A song.mp3', 'B song.mp3']);
+    assert.deepEqual((await entryTitles(second)).sort(), ['A song', 'B song']);
   });
 
   // Written by a player on another system: Windows paths with '\', one of them to a file the
