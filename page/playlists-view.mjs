@@ -477,7 +477,7 @@ export function playlistsViewStart() {
     return track ? { row, back: list, items: plTrackItems([track.path]) } : null;
   });
   plWatch(() => plRender());
-  libWatch(what => { if (what === 'list') plRenderSoon(); });
+  libWatch(what => { if (what === 'list' || what === 'files') plRenderSoon(); }); // tracks, tags or files came in
   tabsOnShow('playlists', plRender);
   plLoad();
 }

@@ -7292,7 +7292,7 @@
     });
     plWatch(() => plRender());
     libWatch((what) => {
-      if (what === "list") plRenderSoon();
+      if (what === "list" || what === "files") plRenderSoon();
     });
     tabsOnShow("playlists", plRender);
     plLoad();

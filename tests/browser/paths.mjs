@@ -1297,6 +1297,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => [...document.querySelectorAll('.lib-time')].filter(t => t.textContent === '0:04').length === 3, undefined, { what: 'three rows' });
     await newPlaylist(page, 'Three');
     for (const title of ['A song', 'B song', 'C song']) await addByMenu(page, title, 'Three', 'right click');
+    await page.click('#libTab-playlists');
+    await page.until(() => document.querySelector('#plList .saved .pl-open')?.textContent === 'Three3 tracks · 0:12', undefined, { what: 'the three stored' });
     await page.reload();
     // The three rows remembered, without their files, before two of them are chosen again.
     await page.until(() => core.parts.lib.state.tracks.length === 3, undefined, { what: 'the remembered rows' });
