@@ -1239,7 +1239,10 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => !document.querySelector('#plList .saved .pl-open') && document.getElementById('plOpen').hidden, undefined, { what: 'the deletion' });
     assert.match(await page.evaluate(() => document.getElementById('plStatus').textContent), /^Deleted “Night drive”\. Undo$/);
     await page.click('#plUndo');
-    await page.until(() => document.getElementById('plOpenName').textContent === 'Night drive', undefined, { what: 'the undo' });
+    // Back once it is stored again: its panel shown and the page saying so (the name alone is
+    // still there, hidden, from before the deletion).
+    await page.until(() => !document.getElementById('plOpen').hidden && document.getElementById('plOpenName').textContent === 'Night drive' &&
+      document.getElementById('plStatus').textContent === '“Night drive” is back.', undefined, { what: 'the undo' });
     assert.deepEqual(await entryTitles(page), ['B song', 'E song', 'A song', 'D song']);
     // After a reload the playlist is there, its tracks among the library's remembered rows; their
     // files are not open again, so each entry is missing.
