@@ -5,12 +5,12 @@
 import { $ } from './dom.mjs';
 import { core, audio } from './core.mjs';
 import { tagTrack } from './tags.mjs';
-import { textClip, textFromFile } from './text.mjs';
+import { textClip, textFromFile, textShowCredits } from './text.mjs';
 import { pageWorker } from './worker.mjs';
 import { TAGS_WORKER } from './worker-code.mjs';
 import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
-import { storeRun, storeGet, storePut } from './store.mjs';
+import { storeRun, storeGet, storePut, storeEntries } from './store.mjs';
 import { playsSeen } from './plays.mjs';
 import { playlistIsFile } from './m3u.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
@@ -25,6 +25,7 @@ const LIB_MAKE_SLICE = 1000;   // tracks made per task
 const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
                                // browser, 0.14 ms a file among 10,000, twice that among 50,000
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
+const LIB_PICTURES = new Set(['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp']); // a folder's covers, not tracks
 const LIB_TYPES = {            // extension: what the browser is asked whether it plays it
   mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
   opus: 'audio/ogg; codecs="opus"', flac: 'audio/flac', wav: 'audio/wav', webm: 'audio/webm',
@@ -33,7 +34,8 @@ const LIB_TYPES = {            // extension: what the browser is asked whether i
 const lib = {
   tracks: [],            // every track, in the order added
   byId: new Map(),
-  byPath: new Map(),     // path → track: a file comes in once
+  byPath: new Map(),     // path → track: a file comes in once. A file added by name and then met in
+                         // its folder keeps its old path here too, naming the folder's row
   view: [],              // the tracks as listed: search and sort applied
   query: '',
   sort: 'artist',
@@ -60,7 +62,14 @@ const lib = {
   reading: 0,
   skipped: [],           // {path, reason}
   coverUrl: null,
-  folder: null,          // the remembered folder: {handle, name, paths}
+  folders: new Map(),    // root → {handle, name, root, paths}: the picked folders, each remembered;
+                         // root is the paths' first part: the folder's name, or "Music (2)" for a
+                         // second folder of that name
+  counts: new Map(),     // root → tracks under it, every folder's (picked, chosen or dropped)
+  lapsed: [],            // roots of remembered folders whose read access has to be asked again
+  dirty: new Set(),      // roots of picked folders whose paths changed since they were remembered
+  aliases: new Map(),    // old path → the folder's path: loose rows that became a folder's
+  pictures: new Map(),   // a folder's path → [{file, path, name, size}]: the images in it
   reopen: null,          // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
   restored: null,        // resolves once the remembered rows are back (their files may follow)
   watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
@@ -135,6 +144,21 @@ async function libWalkEntry(entry, out) {
   return out;
 }
 
+// The folder a path lies under (its first part), '' for a file added by name.
+const libRoot = path => (path.includes('/') ? path.slice(0, path.indexOf('/')) : '');
+const libBaseName = path => path.slice(path.lastIndexOf('/') + 1);
+
+function libIsPicture(path) {
+  return LIB_PICTURES.has(libExtension(path));
+}
+
+function libAddPicture(file, path) {
+  const folder = path.slice(0, Math.max(0, path.lastIndexOf('/')));
+  if (!lib.pictures.has(folder)) lib.pictures.set(folder, []);
+  const list = lib.pictures.get(folder);
+  if (!list.some(p => p.path === path)) list.push({ file, path, name: libBaseName(path), size: file.size });
+}
+
 function libSkip(path, reason) {
   lib.skipped.push({ path, reason });
   libShowCounts();
@@ -161,32 +185,123 @@ function libNewTrack(path, file, record) {
   lib.tracks.push(track);
   lib.byId.set(track.id, track);
   lib.byPath.set(path, track);
+  const root = libRoot(path);
+  lib.counts.set(root, (lib.counts.get(root) || 0) + 1);
+  if (lib.folders.has(root)) lib.dirty.add(root);
   return track;
+}
+
+// ---- Which file a track is ----
+
+// A file added by name is known by its name, size and date; a track by its file's, or where its
+// file is not back yet, by what the tag cache kept of it. null where neither is known.
+function libIdentity(track) {
+  if (track.file) return { size: track.file.size, modified: track.file.lastModified };
+  if (track.cached) return { size: track.cached.size, modified: track.cached.modified };
+  return track.size ? { size: track.size, modified: track.modified } : null;
+}
+
+const libSameFile = (track, file) => {
+  const known = libIdentity(track);
+  return Boolean(known) && known.size === file.size && known.modified === file.lastModified;
+};
+
+// Every track by its file's name: the loose ones by the name they were added with.
+function libTracksByName() {
+  const names = new Map();
+  for (const track of lib.tracks) {
+    const name = track.looseName || libBaseName(track.path);
+    if (!names.has(name)) names.set(name, []);
+    names.get(name).push(track);
+  }
+  return names;
+}
+
+// A file added by name: the track it already is (a row to give it back to, or one that has it),
+// or the path it comes in as: its name, or "name (2)" and on where another file has that name.
+function libPlaceLoose(file, names) {
+  const name = file.name;
+  const same = (names.get(name) || []).find(t => libSameFile(t, file));
+  if (same) return { track: same };
+  const waiting = lib.byPath.get(name);
+  if (waiting && !waiting.file && !libIdentity(waiting)) return { track: waiting };
+  const dot = name.lastIndexOf('.');
+  const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ''];
+  let path = name;
+  for (let n = 2; lib.byPath.has(path); n++) path = `${stem} (${n})${ext}`;
+  return { path };
+}
+
+// A loose row whose file turned up in a folder: the folder's row takes its place, in the queue
+// and under its old path (what playlists and the session name it by).
+function libMerge(loose, track) {
+  lib.tracks = lib.tracks.filter(t => t !== loose);
+  lib.byId.delete(loose.id);
+  lib.counts.set('', lib.counts.get('') - 1);
+  lib.byPath.set(loose.path, track);
+  lib.aliases.set(loose.path, track.path);
+  const swap = ids => ids.map(id => (id === loose.id ? track.id : id));
+  if (lib.queue) lib.queue = { order: swap(lib.queue.order), pos: lib.queue.pos };
+  if (lib.queueFrom) lib.queueFrom = { name: lib.queueFrom.name, ids: swap(lib.queueFrom.ids) };
+  if (lib.current === loose) lib.current = track;
+  lib.viewStale = true;
 }
 
 // Takes files into the library: the playable ones become rows at once, by their names, a slice at
 // a time; the others are counted as skipped. Then each is checked against the tag cache and read
 // where the cache does not hold it (libCheckAll, libPump). Asking a File for its size or date is a
 // call into the browser, so none is asked here.
+// A file added by name (no folder in its path) is asked its size and date at once, as is a
+// folder's file of the name of a loose row: few files, each matched against the rows it may be.
+// The paths the files came in as are returned, in order (null for those not taken).
 async function libAdd(found) {
   const fresh = [];
+  const taken = [];
   let reopened = false;
+  let names = null;
+  const loose = new Map(); // name → loose rows, where there are any: a folder's file may be one
+  if (lib.counts.get('')) for (const t of lib.tracks) if (!t.path.includes('/')) loose.set(t.looseName, [...(loose.get(t.looseName) || []), t]);
+  const reopen = known => { reopened = true; libQueueCheck(known); };
   for (const { file, path } of found) {
+    taken.push(null);
     if (playlistIsFile(path)) { lib.playlistFiles.set(path, file); continue; } // offered in the Playlists tab
+    if (libIsPicture(path)) { libAddPicture(file, path); continue; } // a cover, for the covers to use
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
+    if (!path.includes('/')) {
+      names ??= libTracksByName();
+      const place = libPlaceLoose(file, names);
+      if (place.track) {
+        if (!place.track.file) { place.track.file = file; reopen(place.track); } // a remembered row, opened again
+        taken[taken.length - 1] = place.track.path;
+        continue;
+      }
+      fresh.push({ file, path: place.path, looseName: file.name });
+      names.set(file.name, [...(names.get(file.name) || []), { file, path: place.path }]); // the same file twice in one go
+      taken[taken.length - 1] = place.path;
+      continue;
+    }
+    taken[taken.length - 1] = path;
     const known = lib.byPath.get(path);
-    if (!known) fresh.push({ file, path });
-    else if (!known.file) { known.file = file; libQueueCheck(known); reopened = true; } // a remembered row, opened again
+    const was = loose.size ? (loose.get(libBaseName(path)) || []).find(t => libSameFile(t, file)) : null;
+    if (!known) fresh.push({ file, path, was });
+    else if (!known.file) { known.file = file; reopen(known); } // a remembered row, opened again
   }
   if (reopened) libNotify('files');
   for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
     if (i) await libYield();
-    for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
+    for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
+      const track = libNewTrack(path, file, null);
+      if (looseName) track.looseName = looseName;
+      if (was && lib.byId.has(was.id)) libMerge(was, track);
+      libQueueCheck(track);
+    }
     libRefresh(); // a slice's rows into the list at once: a few ms, where 27,000 at a time took 110
   }
   if (!fresh.length) libRefresh();
+  if (fresh.some(f => f.was)) { libRememberInput([]); libNotify('files'); }
   playsSeen(fresh.map(f => f.path)); // when each was first seen, for smart playlists
   await libCheckAll();
+  return taken;
 }
 
 function libQueueCheck(track) {
@@ -405,22 +520,40 @@ async function libCacheFlush() {
     if (i) await libYield();
     storeRun('tags', 'readwrite', store => { for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path); });
   }
-  if (lib.folder) libRememberFolder();
+  libRememberFolders();
 }
 
-function libRememberFolder() {
-  const { handle, name } = lib.folder;
-  const prefix = name + '/';
-  const paths = lib.tracks.filter(t => t.path.startsWith(prefix)).map(t => t.path);
-  lib.folder.paths = paths;
-  storeRun('folders', 'readwrite', store => { store.put({ handle, name, paths }, 'last'); });
+const LIB_FOLDER_KEY = 'folder:'; // + root: a picked folder's record in 'folders'
+
+// Each picked folder whose paths changed: {handle, name, root, paths} under its own key.
+function libRememberFolders() {
+  const roots = [...lib.dirty].filter(root => lib.folders.has(root));
+  lib.dirty.clear();
+  if (!roots.length) return;
+  const byRoot = new Map(roots.map(root => [root, []]));
+  for (const t of lib.tracks) byRoot.get(libRoot(t.path))?.push(t.path);
+  storeRun('folders', 'readwrite', store => {
+    for (const root of roots) {
+      const folder = lib.folders.get(root);
+      folder.paths = byRoot.get(root);
+      store.put({ handle: folder.handle, name: folder.name, root, paths: folder.paths }, LIB_FOLDER_KEY + root);
+      if (folder.old) { store.delete('last'); folder.old = false; } // the one folder kept before: now by its own key
+    }
+  });
 }
 
 // The paths of the files chosen through the page's inputs (no handle keeps them): their rows come
-// back from the tag cache on the next visit, without files until they are chosen again.
+// back from the tag cache on the next visit, without files until they are chosen again. Kept
+// with them: the names loose files were added with where their paths differ ("a (2).mp3"), and
+// the loose paths that now name a folder's row.
 function libRememberInput(paths) {
-  for (const path of paths) { const track = lib.byPath.get(path); if (track) track.viaInput = true; }
-  storePut('folders', 'input', { paths: lib.tracks.filter(t => t.viaInput).map(t => t.path) });
+  for (const path of paths) { const track = lib.byPath.get(path); if (track && track.path === path) track.viaInput = true; }
+  const input = lib.tracks.filter(t => t.viaInput);
+  storePut('folders', 'input', {
+    paths: input.map(t => t.path),
+    names: input.filter(t => t.looseName && t.looseName !== t.path).map(t => [t.path, t.looseName]),
+    aliases: [...lib.aliases].filter(([, to]) => lib.byPath.has(to)),
+  });
 }
 
 // Rows for remembered paths from the tag cache (a path the cache does not hold stays out).
@@ -428,98 +561,167 @@ async function libRowsBack(paths) {
   const cached = await libCacheGet(paths);
   return paths.filter((path, i) => {
     if (!cached[i] || lib.byPath.has(path)) return false;
-    libNewTrack(path, null, cached[i]);
+    const track = libNewTrack(path, null, cached[i]);
+    if (!path.includes('/')) track.looseName = path;
     return true;
   });
 }
 
-// On a visit: the remembered tracks at once from the cache, those of the remembered folder with
+// On a visit: the remembered tracks at once from the cache, those of the remembered folders with
 // their files again as soon as read access is granted (at once where it still is, else on one
-// click), those chosen through an input once they are chosen again. Resolves once the rows are
-// back; the folder is read after.
+// click each), those chosen through an input once they are chosen again. Resolves once the rows
+// are back; the folders are read after. The one folder remembered before several were ('last')
+// is taken as one of them.
 async function libRestore() {
-  const [input, saved] = await Promise.all([storeGet('folders', 'input'),
-    window.showDirectoryPicker ? storeGet('folders', 'last') : null]);
+  const [input, records] = await Promise.all([storeGet('folders', 'input'),
+    window.showDirectoryPicker ? storeEntries('folders') : []]);
+  const paths = list => (Array.isArray(list) ? list.filter(p => typeof p === 'string') : []);
   if (input && Array.isArray(input.paths)) {
-    const back = await libRowsBack(input.paths.filter(p => typeof p === 'string'));
+    const back = await libRowsBack(paths(input.paths));
     for (const path of back) lib.byPath.get(path).viaInput = true;
+    for (const [path, name] of Array.isArray(input.names) ? input.names : []) {
+      const track = lib.byPath.get(path);
+      if (track && typeof name === 'string') track.looseName = name;
+    }
     if (back.length) libShowReopen('input', back[0]);
   }
-  if (saved && saved.handle && Array.isArray(saved.paths)) {
-    lib.folder = saved;
-    await libRowsBack(saved.paths);
-    libRefresh();
-    return libReconnect(saved);
+  const saved = records.filter(([key, r]) => (key === 'last' || String(key).startsWith(LIB_FOLDER_KEY)) &&
+    r && r.handle && Array.isArray(r.paths)).map(([key, r]) => ({ ...r, root: r.root || r.name, old: key === 'last' }));
+  for (const folder of saved) {
+    if (lib.folders.has(folder.root)) continue;
+    lib.folders.set(folder.root, folder);
+    await libRowsBack(paths(folder.paths));
+  }
+  for (const [from, to] of input && Array.isArray(input.aliases) ? input.aliases : []) {
+    if (typeof from === 'string' && lib.byPath.has(to) && !lib.byPath.has(from)) {
+      lib.byPath.set(from, lib.byPath.get(to));
+      lib.aliases.set(from, to);
+    }
   }
   libRefresh();
-  return null;
+  if (!saved.length) return null;
+  return Promise.all([...lib.folders.values()].map(libReconnect));
 }
 
-async function libReconnect(saved) {
+async function libReconnect(folder) {
   let state = 'prompt';
-  try { state = await saved.handle.queryPermission({ mode: 'read' }); } catch (err) { /* treat as not granted */ }
-  if (state === 'granted') libScanFolder(saved.handle);
-  else libShowReopen('folder');
+  try { state = await folder.handle.queryPermission({ mode: 'read' }); } catch (err) { /* treat as not granted */ }
+  if (state === 'granted') libScanFolder(folder.handle, folder.root);
+  else {
+    lib.lapsed.push(folder.root);
+    libShowReopen('folder');
+  }
 }
 
-// Asks again for read access to the remembered folder (needs a click) and reads it.
-async function libRegrant() {
-  if (!lib.folder) return false;
+// Asks again for read access to a remembered folder (needs a click; the first whose access
+// lapsed where none is named) and reads it.
+async function libRegrant(root = lib.lapsed[0]) {
+  const folder = lib.folders.get(root);
+  if (!folder) return false;
   let state = 'denied';
-  try { state = await lib.folder.handle.requestPermission({ mode: 'read' }); } catch (err) { /* denied */ }
-  if (state !== 'granted') { libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`); return false; }
-  libShowReopen(null);
-  await libScanFolder(lib.folder.handle);
+  try { state = await folder.handle.requestPermission({ mode: 'read' }); } catch (err) { /* denied */ }
+  if (state !== 'granted') { libShowStatus(textFromFile`Read access to “${root}” was not given.`); return false; }
+  lib.lapsed = lib.lapsed.filter(r => r !== root);
+  libShowReopen(lib.lapsed.length ? 'folder' : null);
+  await libScanFolder(folder.handle, root);
   return true;
 }
 
-// Walks a folder handle into the library; remembered tracks get their files back, tracks whose
-// files are gone leave the list.
-async function libScanFolder(handle) {
-  libShowStatus(textFromFile`Listing “${handle.name}”…`);
+// Walks a folder handle into the library under root (its paths' first part); remembered tracks
+// get their files back, tracks whose files are gone leave the list.
+async function libScanFolder(handle, root) {
+  libShowStatus(textFromFile`Listing “${root}”…`);
+  if (!lib.folders.has(root)) lib.folders.set(root, { handle, name: handle.name, root, paths: [] });
+  lib.dirty.add(root);
   // The list fills as the walk goes, a few hundred files at a time.
   const present = new Set();
   let batch = [];
   const adding = [];
   const flush = () => { if (batch.length) adding.push(libAdd(batch)); batch = []; };
-  await libWalkHandle(handle, handle.name, found => {
+  await libWalkHandle(handle, root, found => {
     for (const item of found) { present.add(item.path); batch.push(item); }
     if (batch.length >= 250) flush();
   });
   flush();
   await Promise.all(adding);
-  const prefix = handle.name + '/';
+  const prefix = root + '/';
   const gone = lib.tracks.filter(t => !t.file && t.path.startsWith(prefix) && !present.has(t.path));
   if (gone.length) libForget(gone);
-  lib.folder = { handle, name: handle.name, paths: [] };
-  libRememberFolder();
-  libShowStatus('');
+  libRememberFolders();
+  libShowStatus(lib.said || '');
+  lib.said = '';
 }
 
 function libForget(tracks) {
   const leaving = new Set(tracks);
   lib.tracks = lib.tracks.filter(t => !leaving.has(t));
-  for (const t of tracks) { lib.byId.delete(t.id); lib.byPath.delete(t.path); t.file = null; }
+  for (const t of tracks) {
+    lib.byId.delete(t.id);
+    lib.byPath.delete(t.path);
+    t.file = null;
+    const root = libRoot(t.path);
+    lib.counts.set(root, lib.counts.get(root) - 1);
+    if (!lib.counts.get(root)) lib.counts.delete(root);
+    if (lib.folders.has(root)) lib.dirty.add(root);
+  }
+  for (const [from, to] of lib.aliases) {
+    if (!lib.byPath.has(to)) { lib.aliases.delete(from); lib.byPath.delete(from); }
+  }
   lib.viewStale = true;
+  libRefresh();
+}
+
+// Takes a folder out of the library: its rows, its pictures and playlist files, and what
+// remembers it. Playlists keep its paths (shown missing until it is added again).
+async function libRemoveFolder(root) {
+  const prefix = root + '/';
+  libForget(lib.tracks.filter(t => t.path.startsWith(prefix)));
+  for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
+  for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
+  lib.skipped = lib.skipped.filter(s => !s.path.startsWith(prefix));
+  $('#librarySkipped ul').replaceChildren();
+  const folder = lib.folders.get(root);
+  lib.folders.delete(root);
+  lib.dirty.delete(root);
+  lib.lapsed = lib.lapsed.filter(r => r !== root);
+  if (lib.reopen === 'folder') libShowReopen(lib.lapsed.length ? 'folder' : null);
+  else if (lib.reopen === 'input' && !lib.tracks.some(t => t.viaInput && !t.file)) libShowReopen(null);
+  if (folder) await storeRun('folders', 'readwrite', store => { store.delete(LIB_FOLDER_KEY + root); if (folder.old) store.delete('last'); });
+  libRememberInput([]);
   libRefresh();
 }
 
 // ---- Bringing music in ----
 
+// The root a newly picked folder's paths start with: its name, or where another folder of that
+// name is in the library already, "name (2)" and on. The same folder picked again keeps its own.
+async function libRootFor(handle) {
+  for (const folder of lib.folders.values()) {
+    try { if (await folder.handle.isSameEntry(handle)) return folder.root; } catch (err) { /* another */ }
+  }
+  let root = handle.name;
+  for (let n = 2; lib.folders.has(root) || lib.counts.has(root); n++) root = `${handle.name} (${n})`;
+  if (root !== handle.name) lib.said = `Another folder named “${handle.name}” is in the library: this one is listed as “${root}”.`;
+  return root;
+}
+
 async function libChooseFolder() {
   if (!window.showDirectoryPicker) { $('#libraryFolderInput').click(); return; }
   let handle;
   try { handle = await window.showDirectoryPicker({ id: 'corvelle-music', mode: 'read' }); } catch (err) { return; } // cancelled
-  await libScanFolder(handle);
+  await libScanFolder(handle, await libRootFor(handle));
 }
 
+// A folder chosen through the folder input, or dropped, has no handle to tell it from another of
+// its name: it joins the folder of that name (the same folder chosen again gives its rows their
+// files back).
 async function libTakeInput(e) {
   const files = Array.from(e.target.files || []);
   e.target.value = '';
   const found = files.map(file => ({ file, path: file.webkitRelativePath || file.name }));
   if (lib.reopen === 'input') libShowReopen(null);
-  await libAdd(found);
-  libRememberInput(found.map(f => f.path));
+  const taken = await libAdd(found);
+  libRememberInput(taken.filter(Boolean));
 }
 
 // A drop of folders, or of more than one file, goes to the library; one file alone is left to
@@ -644,6 +846,36 @@ function libShowCounts() {
     li.replaceChildren(...textFromFile`${path}`, ': ' + reason);
     list.appendChild(li);
   }
+  libShowFolders();
+}
+
+// The library's folders, each with its tracks and a Remove; drawn again only when they changed.
+function libShowFolders() {
+  const roots = [...new Set([...lib.counts.keys(), ...lib.folders.keys()])].filter(Boolean)
+    .sort((a, b) => a.localeCompare(b, 'en', { numeric: true }));
+  const shown = roots.map(root => [root, libCountText(lib.counts.get(root) || 0)]);
+  const key = JSON.stringify(shown);
+  if (lib.foldersShown === key) return;
+  lib.foldersShown = key;
+  const list = $('#libraryFolders');
+  list.hidden = !roots.length;
+  list.replaceChildren(...shown.map(([root, count]) => {
+    const li = document.createElement('li');
+    const name = document.createElement('span');
+    name.className = 'lib-folder-name';
+    name.textContent = '📁 ' + root; // a file's name: text
+    const tracks = document.createElement('span');
+    tracks.className = 'lib-folder-count';
+    tracks.textContent = count;
+    const remove = document.createElement('button');
+    remove.className = 'btn lib-folder-remove';
+    remove.type = 'button';
+    remove.textContent = 'Remove';
+    remove.setAttribute('aria-label', `Remove “${root}” from the library`);
+    remove.dataset.root = root;
+    li.append(name, tracks, remove);
+    return li;
+  }));
 }
 
 // shown: a text, or the nodes of textFromFile.
@@ -660,7 +892,7 @@ function libShowReopen(what, path = '') {
   const button = $('#libraryRegrant');
   lib.reopen = what;
   button.hidden = !what;
-  if (what === 'folder') button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+  if (what === 'folder') button.replaceChildren(...textFromFile`Open “${lib.lapsed[0]}” again`);
   else if (what === 'input') button.replaceChildren(...libInputAgain(path, ' again'));
 }
 
@@ -668,28 +900,29 @@ function libShowReopen(what, path = '') {
 // name), “Add “song.mp3” again” for a file added alone; then tail.
 const libInputAgain = (path, tail) => [...(path.includes('/')
   ? textFromFile`Choose “${path.slice(0, path.indexOf('/'))}”`
-  : textFromFile`Add “${path}”`), tail];
+  : textFromFile`Add “${lib.byPath.get(path)?.looseName || path}”`), tail];
 
 // The way back to a remembered track's file: read access to the folder asked again (resolves
 // true once it is read), or the input it was chosen with opened (its files come through the
 // input's change). Both need the click they are called from.
 function libReopen(track = null) {
-  if (track ? libInFolder(track) : lib.reopen === 'folder') return libRegrant();
+  if (track ? libInFolder(track) : lib.reopen === 'folder') return libRegrant(track ? libRoot(track.path) : undefined);
   const path = track ? track.path : lib.tracks.find(t => t.viaInput && !t.file)?.path || '';
   $(path.includes('/') ? '#libraryFolderInput' : '#libraryFiles').click();
   return Promise.resolve(false);
 }
 
-const libInFolder = track => Boolean(lib.folder) && track.path.startsWith(lib.folder.name + '/');
+const libInFolder = track => lib.folders.has(libRoot(track.path));
 
 // A remembered track's file is on its way: its folder is being read, nothing needs asking.
-const libFileComing = track => libInFolder(track) && lib.reopen !== 'folder';
+const libFileComing = track => libInFolder(track) && !lib.lapsed.includes(libRoot(track.path));
 
 // Says how a remembered track that has no file yet plays again.
 function libSayReopen(track) {
   if (track.file) return;
   if (libInFolder(track)) {
-    if (lib.reopen === 'folder') libShowStatus(textFromFile`Open “${lib.folder.name}” again to play it`);
+    const root = libRoot(track.path);
+    if (lib.lapsed.includes(root)) libShowStatus(textFromFile`Open “${root}” again to play it`);
     return;
   }
   libShowReopen('input', track.path);
@@ -842,8 +1075,10 @@ function libStep(by, ended) {
   core.stop();
 }
 
-// A library track now plays: its row marked, its cover shown.
+// A library track now plays: its row marked, its cover shown. A file chosen or dropped alone is
+// shown as a row would be: by its tags, with its cover.
 function libNowPlaying({ entry }) {
+  if (entry.kind === 'file') { libShowLoneFile(entry); return; }
   if (entry.kind !== 'library') return;
   lib.current = entry.track;
   libRender();
@@ -871,6 +1106,19 @@ async function libLoadCover(track) {
   libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })));
   showMetadata(track.title, track.artist || track.albumArtist, track.album,
     [{ src: lib.coverUrl, type: mime || 'image/jpeg' }]);
+}
+
+async function libShowLoneFile(entry) {
+  let fields = null;
+  try { fields = await trackTags(trackFileSource(entry.file), entry.file.name, { picture: true }); } catch (err) { return; }
+  if (core.entry !== entry) return; // another plays already
+  const artist = fields.artist || fields.albumArtist;
+  entry.credits = [fields.title, artist, fields.album];
+  entry.metadata = { title: fields.title, artist, album: fields.album };
+  textShowCredits($('#track'), entry.credits);
+  const picture = fields.picture;
+  if (picture) libShowCover(URL.createObjectURL(new Blob([picture.data], { type: picture.mime || 'image/jpeg' })));
+  showMetadata(fields.title, artist, fields.album, picture ? [{ src: lib.coverUrl, type: picture.mime || 'image/jpeg' }] : undefined);
 }
 
 // The art disc shows the cover at url (null: none); the address shown before is released.
@@ -948,7 +1196,7 @@ function libBuildSection() {
   section.id = 'sec-library';
   section.innerHTML = `<h2>Library · your music</h2>
     <div class="row lib-bring">
-      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
+      <button class="btn" id="libraryChoose" type="button">📁 Add folder</button>
       <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
       <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
       <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
@@ -963,12 +1211,17 @@ function libBuildSection() {
       <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
       <span id="libraryCount"></span>
     </div>
+    <ul id="libraryFolders" class="lib-folders" aria-label="Folders in the library" hidden></ul>
     <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
     <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
-    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
+    <p class="mut lib-hint">Add folders or files, or drop files and folders anywhere on the page.</p>`;
   $('#sec-list').after(section);
   $('#libraryChoose').addEventListener('click', libChooseFolder);
   $('#libraryRegrant').addEventListener('click', () => libReopen());
+  $('#libraryFolders').addEventListener('click', e => {
+    const button = e.target.closest('.lib-folder-remove');
+    if (button) libRemoveFolder(button.dataset.root);
+  });
   $('#libraryFolderInput').addEventListener('change', libTakeInput);
   $('#libraryFiles').addEventListener('change', libTakeInput);
   $('#librarySearch').addEventListener('input', e => { lib.query = e.target.value; libRefresh(); });

@@ -3166,6 +3166,7 @@
   var LIB_MAKE_SLICE = 1e3;
   var LIB_CHECK_MS = 12;
   var LIB_CACHE_SLICE = 500;
+  var LIB_PICTURES = /* @__PURE__ */ new Set(["jpg", "jpeg", "png", "gif", "webp", "bmp"]);
   var LIB_TYPES = {
     // extension: what the browser is asked whether it plays it
     mp3: "audio/mpeg",
@@ -3184,7 +3185,8 @@
     // every track, in the order added
     byId: /* @__PURE__ */ new Map(),
     byPath: /* @__PURE__ */ new Map(),
-    // path → track: a file comes in once
+    // path → track: a file comes in once. A file added by name and then met in
+    // its folder keeps its old path here too, naming the folder's row
     view: [],
     // the tracks as listed: search and sort applied
     query: "",
@@ -3225,8 +3227,20 @@
     skipped: [],
     // {path, reason}
     coverUrl: null,
-    folder: null,
-    // the remembered folder: {handle, name, paths}
+    folders: /* @__PURE__ */ new Map(),
+    // root → {handle, name, root, paths}: the picked folders, each remembered;
+    // root is the paths' first part: the folder's name, or "Music (2)" for a
+    // second folder of that name
+    counts: /* @__PURE__ */ new Map(),
+    // root → tracks under it, every folder's (picked, chosen or dropped)
+    lapsed: [],
+    // roots of remembered folders whose read access has to be asked again
+    dirty: /* @__PURE__ */ new Set(),
+    // roots of picked folders whose paths changed since they were remembered
+    aliases: /* @__PURE__ */ new Map(),
+    // old path → the folder's path: loose rows that became a folder's
+    pictures: /* @__PURE__ */ new Map(),
+    // a folder's path → [{file, path, name, size}]: the images in it
     reopen: null,
     // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
     restored: null,
@@ -3302,6 +3316,17 @@
     }
     return out;
   }
+  var libRoot = (path) => path.includes("/") ? path.slice(0, path.indexOf("/")) : "";
+  var libBaseName = (path) => path.slice(path.lastIndexOf("/") + 1);
+  function libIsPicture(path) {
+    return LIB_PICTURES.has(libExtension(path));
+  }
+  function libAddPicture(file, path) {
+    const folder = path.slice(0, Math.max(0, path.lastIndexOf("/")));
+    if (!lib.pictures.has(folder)) lib.pictures.set(folder, []);
+    const list = lib.pictures.get(folder);
+    if (!list.some((p) => p.path === path)) list.push({ file, path, name: libBaseName(path), size: file.size });
+  }
   function libSkip(path, reason) {
     lib.skipped.push({ path, reason });
     libShowCounts();
@@ -3343,37 +3368,124 @@
     lib.tracks.push(track);
     lib.byId.set(track.id, track);
     lib.byPath.set(path, track);
+    const root = libRoot(path);
+    lib.counts.set(root, (lib.counts.get(root) || 0) + 1);
+    if (lib.folders.has(root)) lib.dirty.add(root);
     return track;
+  }
+  function libIdentity(track) {
+    if (track.file) return { size: track.file.size, modified: track.file.lastModified };
+    if (track.cached) return { size: track.cached.size, modified: track.cached.modified };
+    return track.size ? { size: track.size, modified: track.modified } : null;
+  }
+  var libSameFile = (track, file) => {
+    const known = libIdentity(track);
+    return Boolean(known) && known.size === file.size && known.modified === file.lastModified;
+  };
+  function libTracksByName() {
+    const names = /* @__PURE__ */ new Map();
+    for (const track of lib.tracks) {
+      const name = track.looseName || libBaseName(track.path);
+      if (!names.has(name)) names.set(name, []);
+      names.get(name).push(track);
+    }
+    return names;
+  }
+  function libPlaceLoose(file, names) {
+    const name = file.name;
+    const same = (names.get(name) || []).find((t2) => libSameFile(t2, file));
+    if (same) return { track: same };
+    const waiting = lib.byPath.get(name);
+    if (waiting && !waiting.file && !libIdentity(waiting)) return { track: waiting };
+    const dot = name.lastIndexOf(".");
+    const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
+    let path = name;
+    for (let n = 2; lib.byPath.has(path); n++) path = `${stem} (${n})${ext}`;
+    return { path };
+  }
+  function libMerge(loose, track) {
+    lib.tracks = lib.tracks.filter((t2) => t2 !== loose);
+    lib.byId.delete(loose.id);
+    lib.counts.set("", lib.counts.get("") - 1);
+    lib.byPath.set(loose.path, track);
+    lib.aliases.set(loose.path, track.path);
+    const swap = (ids) => ids.map((id) => id === loose.id ? track.id : id);
+    if (lib.queue) lib.queue = { order: swap(lib.queue.order), pos: lib.queue.pos };
+    if (lib.queueFrom) lib.queueFrom = { name: lib.queueFrom.name, ids: swap(lib.queueFrom.ids) };
+    if (lib.current === loose) lib.current = track;
+    lib.viewStale = true;
   }
   async function libAdd(found) {
     const fresh = [];
+    const taken = [];
     let reopened = false;
+    let names = null;
+    const loose = /* @__PURE__ */ new Map();
+    if (lib.counts.get("")) {
+      for (const t2 of lib.tracks) if (!t2.path.includes("/")) loose.set(t2.looseName, [...loose.get(t2.looseName) || [], t2]);
+    }
+    const reopen = (known) => {
+      reopened = true;
+      libQueueCheck(known);
+    };
     for (const { file, path } of found) {
+      taken.push(null);
       if (playlistIsFile(path)) {
         lib.playlistFiles.set(path, file);
+        continue;
+      }
+      if (libIsPicture(path)) {
+        libAddPicture(file, path);
         continue;
       }
       if (!libPlayable(file)) {
         libSkip(path, "not a format this browser plays");
         continue;
       }
+      if (!path.includes("/")) {
+        names ??= libTracksByName();
+        const place = libPlaceLoose(file, names);
+        if (place.track) {
+          if (!place.track.file) {
+            place.track.file = file;
+            reopen(place.track);
+          }
+          taken[taken.length - 1] = place.track.path;
+          continue;
+        }
+        fresh.push({ file, path: place.path, looseName: file.name });
+        names.set(file.name, [...names.get(file.name) || [], { file, path: place.path }]);
+        taken[taken.length - 1] = place.path;
+        continue;
+      }
+      taken[taken.length - 1] = path;
       const known = lib.byPath.get(path);
-      if (!known) fresh.push({ file, path });
+      const was = loose.size ? (loose.get(libBaseName(path)) || []).find((t2) => libSameFile(t2, file)) : null;
+      if (!known) fresh.push({ file, path, was });
       else if (!known.file) {
         known.file = file;
-        libQueueCheck(known);
-        reopened = true;
+        reopen(known);
       }
     }
     if (reopened) libNotify("files");
     for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
       if (i) await libYield();
-      for (const { file, path } of fresh.slice(i, i + LIB_MAKE_SLICE)) libQueueCheck(libNewTrack(path, file, null));
+      for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
+        const track = libNewTrack(path, file, null);
+        if (looseName) track.looseName = looseName;
+        if (was && lib.byId.has(was.id)) libMerge(was, track);
+        libQueueCheck(track);
+      }
       libRefresh();
     }
     if (!fresh.length) libRefresh();
+    if (fresh.some((f) => f.was)) {
+      libRememberInput([]);
+      libNotify("files");
+    }
     playsSeen(fresh.map((f) => f.path));
     await libCheckAll();
+    return taken;
   }
   function libQueueCheck(track) {
     if (track.state === "read" || track.state === "failed") track.state = track.cached ? "cached" : "listed";
@@ -3575,77 +3687,112 @@
         for (const [path, record] of batch.slice(i, i + LIB_CACHE_SLICE)) store.put(record, path);
       });
     }
-    if (lib.folder) libRememberFolder();
+    libRememberFolders();
   }
-  function libRememberFolder() {
-    const { handle, name } = lib.folder;
-    const prefix = name + "/";
-    const paths = lib.tracks.filter((t2) => t2.path.startsWith(prefix)).map((t2) => t2.path);
-    lib.folder.paths = paths;
+  var LIB_FOLDER_KEY = "folder:";
+  function libRememberFolders() {
+    const roots = [...lib.dirty].filter((root) => lib.folders.has(root));
+    lib.dirty.clear();
+    if (!roots.length) return;
+    const byRoot = new Map(roots.map((root) => [root, []]));
+    for (const t2 of lib.tracks) byRoot.get(libRoot(t2.path))?.push(t2.path);
     storeRun("folders", "readwrite", (store) => {
-      store.put({ handle, name, paths }, "last");
+      for (const root of roots) {
+        const folder = lib.folders.get(root);
+        folder.paths = byRoot.get(root);
+        store.put({ handle: folder.handle, name: folder.name, root, paths: folder.paths }, LIB_FOLDER_KEY + root);
+        if (folder.old) {
+          store.delete("last");
+          folder.old = false;
+        }
+      }
     });
   }
   function libRememberInput(paths) {
     for (const path of paths) {
       const track = lib.byPath.get(path);
-      if (track) track.viaInput = true;
+      if (track && track.path === path) track.viaInput = true;
     }
-    storePut("folders", "input", { paths: lib.tracks.filter((t2) => t2.viaInput).map((t2) => t2.path) });
+    const input = lib.tracks.filter((t2) => t2.viaInput);
+    storePut("folders", "input", {
+      paths: input.map((t2) => t2.path),
+      names: input.filter((t2) => t2.looseName && t2.looseName !== t2.path).map((t2) => [t2.path, t2.looseName]),
+      aliases: [...lib.aliases].filter(([, to]) => lib.byPath.has(to))
+    });
   }
   async function libRowsBack(paths) {
     const cached = await libCacheGet(paths);
     return paths.filter((path, i) => {
       if (!cached[i] || lib.byPath.has(path)) return false;
-      libNewTrack(path, null, cached[i]);
+      const track = libNewTrack(path, null, cached[i]);
+      if (!path.includes("/")) track.looseName = path;
       return true;
     });
   }
   async function libRestore() {
-    const [input, saved] = await Promise.all([
+    const [input, records] = await Promise.all([
       storeGet("folders", "input"),
-      window.showDirectoryPicker ? storeGet("folders", "last") : null
+      window.showDirectoryPicker ? storeEntries("folders") : []
     ]);
+    const paths = (list) => Array.isArray(list) ? list.filter((p) => typeof p === "string") : [];
     if (input && Array.isArray(input.paths)) {
-      const back = await libRowsBack(input.paths.filter((p) => typeof p === "string"));
+      const back = await libRowsBack(paths(input.paths));
       for (const path of back) lib.byPath.get(path).viaInput = true;
+      for (const [path, name] of Array.isArray(input.names) ? input.names : []) {
+        const track = lib.byPath.get(path);
+        if (track && typeof name === "string") track.looseName = name;
+      }
       if (back.length) libShowReopen("input", back[0]);
     }
-    if (saved && saved.handle && Array.isArray(saved.paths)) {
-      lib.folder = saved;
-      await libRowsBack(saved.paths);
-      libRefresh();
-      return libReconnect(saved);
+    const saved = records.filter(([key, r]) => (key === "last" || String(key).startsWith(LIB_FOLDER_KEY)) && r && r.handle && Array.isArray(r.paths)).map(([key, r]) => ({ ...r, root: r.root || r.name, old: key === "last" }));
+    for (const folder of saved) {
+      if (lib.folders.has(folder.root)) continue;
+      lib.folders.set(folder.root, folder);
+      await libRowsBack(paths(folder.paths));
+    }
+    for (const [from, to] of input && Array.isArray(input.aliases) ? input.aliases : []) {
+      if (typeof from === "string" && lib.byPath.has(to) && !lib.byPath.has(from)) {
+        lib.byPath.set(from, lib.byPath.get(to));
+        lib.aliases.set(from, to);
+      }
     }
     libRefresh();
-    return null;
+    if (!saved.length) return null;
+    return Promise.all([...lib.folders.values()].map(libReconnect));
   }
-  async function libReconnect(saved) {
+  async function libReconnect(folder) {
     let state2 = "prompt";
     try {
-      state2 = await saved.handle.queryPermission({ mode: "read" });
+      state2 = await folder.handle.queryPermission({ mode: "read" });
     } catch (err) {
     }
-    if (state2 === "granted") libScanFolder(saved.handle);
-    else libShowReopen("folder");
+    if (state2 === "granted") libScanFolder(folder.handle, folder.root);
+    else {
+      lib.lapsed.push(folder.root);
+      libShowReopen("folder");
+    }
   }
-  async function libRegrant() {
-    if (!lib.folder) return false;
+  async function libRegrant(root = lib.lapsed[0]) {
+    const folder = lib.folders.get(root);
+    if (!folder) return false;
     let state2 = "denied";
     try {
-      state2 = await lib.folder.handle.requestPermission({ mode: "read" });
+      state2 = await folder.handle.requestPermission({ mode: "read" });
     } catch (err) {
     }
     if (state2 !== "granted") {
-      libShowStatus(textFromFile`Read access to “${lib.folder.name}” was not given.`);
+      libShowStatus(textFromFile`Read access to “${root}” was not given.`);
       return false;
     }
-    libShowReopen(null);
-    await libScanFolder(lib.folder.handle);
+    lib.lapsed = lib.lapsed.filter((r) => r !== root);
+    libShowReopen(lib.lapsed.length ? "folder" : null);
+    await libScanFolder(folder.handle, root);
     return true;
   }
-  async function libScanFolder(handle) {
-    libShowStatus(textFromFile`Listing “${handle.name}”…`);
+  async function libScanFolder(handle, root) {
+    libShowStatus(textFromFile`Listing “${root}”…`);
+    if (!lib.folders.has(root)) lib.folders.set(root, { handle, name: handle.name, root, paths: [] });
+    lib.dirty.add(root);
     const present = /* @__PURE__ */ new Set();
     let batch = [];
     const adding = [];
@@ -3653,7 +3800,7 @@
       if (batch.length) adding.push(libAdd(batch));
       batch = [];
     };
-    await libWalkHandle(handle, handle.name, (found) => {
+    await libWalkHandle(handle, root, (found) => {
       for (const item of found) {
         present.add(item.path);
         batch.push(item);
@@ -3662,12 +3809,12 @@
     });
     flush();
     await Promise.all(adding);
-    const prefix = handle.name + "/";
+    const prefix = root + "/";
     const gone = lib.tracks.filter((t2) => !t2.file && t2.path.startsWith(prefix) && !present.has(t2.path));
     if (gone.length) libForget(gone);
-    lib.folder = { handle, name: handle.name, paths: [] };
-    libRememberFolder();
-    libShowStatus("");
+    libRememberFolders();
+    libShowStatus(lib.said || "");
+    lib.said = "";
   }
   function libForget(tracks) {
     const leaving = new Set(tracks);
@@ -3676,9 +3823,51 @@
       lib.byId.delete(t2.id);
       lib.byPath.delete(t2.path);
       t2.file = null;
+      const root = libRoot(t2.path);
+      lib.counts.set(root, lib.counts.get(root) - 1);
+      if (!lib.counts.get(root)) lib.counts.delete(root);
+      if (lib.folders.has(root)) lib.dirty.add(root);
+    }
+    for (const [from, to] of lib.aliases) {
+      if (!lib.byPath.has(to)) {
+        lib.aliases.delete(from);
+        lib.byPath.delete(from);
+      }
     }
     lib.viewStale = true;
     libRefresh();
+  }
+  async function libRemoveFolder(root) {
+    const prefix = root + "/";
+    libForget(lib.tracks.filter((t2) => t2.path.startsWith(prefix)));
+    for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
+    for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
+    lib.skipped = lib.skipped.filter((s) => !s.path.startsWith(prefix));
+    $("#librarySkipped ul").replaceChildren();
+    const folder = lib.folders.get(root);
+    lib.folders.delete(root);
+    lib.dirty.delete(root);
+    lib.lapsed = lib.lapsed.filter((r) => r !== root);
+    if (lib.reopen === "folder") libShowReopen(lib.lapsed.length ? "folder" : null);
+    else if (lib.reopen === "input" && !lib.tracks.some((t2) => t2.viaInput && !t2.file)) libShowReopen(null);
+    if (folder) await storeRun("folders", "readwrite", (store) => {
+      store.delete(LIB_FOLDER_KEY + root);
+      if (folder.old) store.delete("last");
+    });
+    libRememberInput([]);
+    libRefresh();
+  }
+  async function libRootFor(handle) {
+    for (const folder of lib.folders.values()) {
+      try {
+        if (await folder.handle.isSameEntry(handle)) return folder.root;
+      } catch (err) {
+      }
+    }
+    let root = handle.name;
+    for (let n = 2; lib.folders.has(root) || lib.counts.has(root); n++) root = `${handle.name} (${n})`;
+    if (root !== handle.name) lib.said = `Another folder named “${handle.name}” is in the library: this one is listed as “${root}”.`;
+    return root;
   }
   async function libChooseFolder() {
     if (!window.showDirectoryPicker) {
@@ -3691,15 +3880,15 @@
     } catch (err) {
       return;
     }
-    await libScanFolder(handle);
+    await libScanFolder(handle, await libRootFor(handle));
   }
   async function libTakeInput(e) {
     const files = Array.from(e.target.files || []);
     e.target.value = "";
     const found = files.map((file) => ({ file, path: file.webkitRelativePath || file.name }));
     if (lib.reopen === "input") libShowReopen(null);
-    await libAdd(found);
-    libRememberInput(found.map((f) => f.path));
+    const taken = await libAdd(found);
+    libRememberInput(taken.filter(Boolean));
   }
   function libTakeDrop(transfer) {
     const items2 = Array.from(transfer.items || []).filter((item) => item.kind === "file");
@@ -3806,6 +3995,33 @@
       li.replaceChildren(...textFromFile`${path}`, ": " + reason);
       list.appendChild(li);
     }
+    libShowFolders();
+  }
+  function libShowFolders() {
+    const roots = [.../* @__PURE__ */ new Set([...lib.counts.keys(), ...lib.folders.keys()])].filter(Boolean).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
+    const shown = roots.map((root) => [root, libCountText(lib.counts.get(root) || 0)]);
+    const key = JSON.stringify(shown);
+    if (lib.foldersShown === key) return;
+    lib.foldersShown = key;
+    const list = $("#libraryFolders");
+    list.hidden = !roots.length;
+    list.replaceChildren(...shown.map(([root, count]) => {
+      const li = document.createElement("li");
+      const name = document.createElement("span");
+      name.className = "lib-folder-name";
+      name.textContent = "📁 " + root;
+      const tracks = document.createElement("span");
+      tracks.className = "lib-folder-count";
+      tracks.textContent = count;
+      const remove = document.createElement("button");
+      remove.className = "btn lib-folder-remove";
+      remove.type = "button";
+      remove.textContent = "Remove";
+      remove.setAttribute("aria-label", `Remove “${root}” from the library`);
+      remove.dataset.root = root;
+      li.append(name, tracks, remove);
+      return li;
+    }));
   }
   function libShowStatus(shown) {
     const status = $("#libraryStatus");
@@ -3817,22 +4033,23 @@
     const button = $("#libraryRegrant");
     lib.reopen = what;
     button.hidden = !what;
-    if (what === "folder") button.replaceChildren(...textFromFile`Open “${lib.folder.name}” again`);
+    if (what === "folder") button.replaceChildren(...textFromFile`Open “${lib.lapsed[0]}” again`);
     else if (what === "input") button.replaceChildren(...libInputAgain(path, " again"));
   }
-  var libInputAgain = (path, tail) => [...path.includes("/") ? textFromFile`Choose “${path.slice(0, path.indexOf("/"))}”` : textFromFile`Add “${path}”`, tail];
+  var libInputAgain = (path, tail) => [...path.includes("/") ? textFromFile`Choose “${path.slice(0, path.indexOf("/"))}”` : textFromFile`Add “${lib.byPath.get(path)?.looseName || path}”`, tail];
   function libReopen(track = null) {
-    if (track ? libInFolder(track) : lib.reopen === "folder") return libRegrant();
+    if (track ? libInFolder(track) : lib.reopen === "folder") return libRegrant(track ? libRoot(track.path) : void 0);
     const path = track ? track.path : lib.tracks.find((t2) => t2.viaInput && !t2.file)?.path || "";
     $(path.includes("/") ? "#libraryFolderInput" : "#libraryFiles").click();
     return Promise.resolve(false);
   }
-  var libInFolder = (track) => Boolean(lib.folder) && track.path.startsWith(lib.folder.name + "/");
-  var libFileComing = (track) => libInFolder(track) && lib.reopen !== "folder";
+  var libInFolder = (track) => lib.folders.has(libRoot(track.path));
+  var libFileComing = (track) => libInFolder(track) && !lib.lapsed.includes(libRoot(track.path));
   function libSayReopen(track) {
     if (track.file) return;
     if (libInFolder(track)) {
-      if (lib.reopen === "folder") libShowStatus(textFromFile`Open “${lib.folder.name}” again to play it`);
+      const root = libRoot(track.path);
+      if (lib.lapsed.includes(root)) libShowStatus(textFromFile`Open “${root}” again to play it`);
       return;
     }
     libShowReopen("input", track.path);
@@ -3984,6 +4201,10 @@
     core.stop();
   }
   function libNowPlaying({ entry }) {
+    if (entry.kind === "file") {
+      libShowLoneFile(entry);
+      return;
+    }
     if (entry.kind !== "library") return;
     lib.current = entry.track;
     libRender();
@@ -4015,6 +4236,22 @@
       track.album,
       [{ src: lib.coverUrl, type: mime || "image/jpeg" }]
     );
+  }
+  async function libShowLoneFile(entry) {
+    let fields2 = null;
+    try {
+      fields2 = await trackTags(trackFileSource(entry.file), entry.file.name, { picture: true });
+    } catch (err) {
+      return;
+    }
+    if (core.entry !== entry) return;
+    const artist = fields2.artist || fields2.albumArtist;
+    entry.credits = [fields2.title, artist, fields2.album];
+    entry.metadata = { title: fields2.title, artist, album: fields2.album };
+    textShowCredits($("#track"), entry.credits);
+    const picture = fields2.picture;
+    if (picture) libShowCover(URL.createObjectURL(new Blob([picture.data], { type: picture.mime || "image/jpeg" })));
+    showMetadata(fields2.title, artist, fields2.album, picture ? [{ src: lib.coverUrl, type: picture.mime || "image/jpeg" }] : void 0);
   }
   function libShowCover(url) {
     if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
@@ -4072,7 +4309,7 @@
     section.id = "sec-library";
     section.innerHTML = `<h2>Library · your music</h2>
     <div class="row lib-bring">
-      <button class="btn" id="libraryChoose" type="button">📁 Choose folder</button>
+      <button class="btn" id="libraryChoose" type="button">📁 Add folder</button>
       <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
       <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
       <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
@@ -4087,12 +4324,17 @@
       <button class="btn" id="libraryRepeat" type="button" aria-pressed="false" data-mode="off">🔁 Repeat: off</button>
       <span id="libraryCount"></span>
     </div>
+    <ul id="libraryFolders" class="lib-folders" aria-label="Folders in the library" hidden></ul>
     <details id="librarySkipped" hidden><summary></summary><ul></ul></details>
     <div id="libraryList" role="listbox" tabindex="0" aria-label="Library tracks"><div class="lib-canvas"></div></div>
-    <p class="mut lib-hint">Choose a folder, add files, or drop files and folders anywhere on the page.</p>`;
+    <p class="mut lib-hint">Add folders or files, or drop files and folders anywhere on the page.</p>`;
     $("#sec-list").after(section);
     $("#libraryChoose").addEventListener("click", libChooseFolder);
     $("#libraryRegrant").addEventListener("click", () => libReopen());
+    $("#libraryFolders").addEventListener("click", (e) => {
+      const button = e.target.closest(".lib-folder-remove");
+      if (button) libRemoveFolder(button.dataset.root);
+    });
     $("#libraryFolderInput").addEventListener("change", libTakeInput);
     $("#libraryFiles").addEventListener("change", libTakeInput);
     $("#librarySearch").addEventListener("input", (e) => {

@@ -176,7 +176,7 @@ test('without repeat the queue stops after the last track of the list', async ()
   assert.equal((await playerState(page)).icon, '▶');
 });
 
-test('many files dropped at once join the library; one file dropped alone still plays at once', async () => {
+test('many files dropped at once join the library; one file dropped alone still plays at once, named by its tags, its cover shown', async () => {
   await musicFolder();
   const page = await h.open('/');
   const files = TRACKS.slice(0, 3).map(t => ({ name: path.basename(t.path), bytes: [...readFileSync(path.join(folder, t.path))] }));
@@ -196,7 +196,13 @@ test('many files dropped at once join the library; one file dropped alone still 
     undefined, { what: 'their tags' });
   await drop(files.slice(0, 1));
   await until(page, () => audio.src.startsWith('blob:') && !audio.paused, undefined, { what: 'the one file playing' });
-  assert.equal(await page.locator('#track').textContent(), files[0].name);
+  // Its heading from its tags, not its file name; its red cover on the art disc.
+  await until(page, () => document.getElementById('track').textContent === 'Platform — Zoë Ørsted — Night Trains' &&
+    document.querySelector('.art').classList.contains('lib-cover'), undefined, { what: 'its tags and cover' });
+  await page.evaluate(() => document.getElementById('sec-art').scrollIntoView());
+  const box = await page.locator('.art').boundingBox();
+  const [r, g, b] = await shownColour(page, box.x + box.width / 2, box.y + box.height / 2);
+  assert.ok(r > 200 && g < 60 && b < 60, `the cover's red at the disc's centre: ${[r, g, b]}`);
   assert.equal(await count(page), '3 tracks');
 });
 
