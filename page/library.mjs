@@ -176,12 +176,14 @@ function libSetFields(track, fields) {
   lib.changed.add(track); // its place in the list is found again on the next refresh
 }
 
-// A row for path: its cached fields (a record of the tag cache) where given, else its name's.
-function libNewTrack(path, file, record) {
+// A row for path: its cached fields (a record of the tag cache) where given, else its name's. A
+// file added by name keeps that name (looseName) where its path had to be another.
+function libNewTrack(path, file, record, looseName = '') {
   const id = lib.nextId++;
   const track = { id, path, file, size: 0, modified: 0, added: id, // ids only grow: 'added' orders them
     state: record ? 'cached' : 'listed', cached: record || null, problem: '' };
-  libSetFields(track, record || tagTrack({}, path)); // untagged: its file name and folder
+  if (looseName) track.looseName = looseName;
+  libSetFields(track, record || tagTrack({}, libTagPath(track))); // untagged: its file name and folder
   lib.tracks.push(track);
   lib.byId.set(track.id, track);
   lib.byPath.set(path, track);
@@ -192,6 +194,9 @@ function libNewTrack(path, file, record) {
 }
 
 // ---- Which file a track is ----
+
+// The path a track's untagged fields come from: a loose file's own name ("a.mp3", not "a (2).mp3").
+const libTagPath = track => track.looseName || track.path;
 
 // A file added by name is known by its name, size and date; a track by its file's, or where its
 // file is not back yet, by what the tag cache kept of it. null where neither is known.
@@ -290,8 +295,7 @@ async function libAdd(found) {
   for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
     if (i) await libYield();
     for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
-      const track = libNewTrack(path, file, null);
-      if (looseName) track.looseName = looseName;
+      const track = libNewTrack(path, file, null, looseName);
       if (was && lib.byId.has(was.id)) libMerge(was, track);
       libQueueCheck(track);
     }
@@ -406,7 +410,7 @@ async function libReadTags(track) {
   try {
     // The cover is only looked for here; it is read when the track plays.
     const fields = await libTagsInWorker(track) ||
-      await trackTags(trackFileSource(track.file), track.path);
+      await trackTags(trackFileSource(track.file), libTagPath(track));
     libSetFields(track, fields);
     track.state = 'read';
     libCachePut(track);
@@ -452,7 +456,7 @@ function libTagsInWorker(track) {
   const id = lib.nextJob++;
   return new Promise((done, fail) => {
     lib.jobs.set(id, { done, fail });
-    workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
+    workers[id % workers.length].postMessage({ id, file: track.file, path: libTagPath(track) });
   });
 }
 
@@ -561,8 +565,7 @@ async function libRowsBack(paths) {
   const cached = await libCacheGet(paths);
   return paths.filter((path, i) => {
     if (!cached[i] || lib.byPath.has(path)) return false;
-    const track = libNewTrack(path, null, cached[i]);
-    if (!path.includes('/')) track.looseName = path;
+    libNewTrack(path, null, cached[i], path.includes('/') ? '' : path);
     return true;
   });
 }
@@ -648,9 +651,12 @@ async function libScanFolder(handle, root) {
   const gone = lib.tracks.filter(t => !t.file && t.path.startsWith(prefix) && !present.has(t.path));
   if (gone.length) libForget(gone);
   libRememberFolders();
-  libShowStatus(lib.said || '');
-  lib.said = '';
+  libShowStatus('');
 }
+
+// Why a folder's root is not its name: another folder of that name came first.
+const libFolderNote = folder => (folder && folder.root !== folder.name
+  ? `Another folder named “${folder.name}” is in the library: this one is listed as “${folder.root}”.` : '');
 
 function libForget(tracks) {
   const leaving = new Set(tracks);
@@ -701,7 +707,6 @@ async function libRootFor(handle) {
   }
   let root = handle.name;
   for (let n = 2; lib.folders.has(root) || lib.counts.has(root); n++) root = `${handle.name} (${n})`;
-  if (root !== handle.name) lib.said = `Another folder named “${handle.name}” is in the library: this one is listed as “${root}”.`;
   return root;
 }
 
@@ -853,13 +858,13 @@ function libShowCounts() {
 function libShowFolders() {
   const roots = [...new Set([...lib.counts.keys(), ...lib.folders.keys()])].filter(Boolean)
     .sort((a, b) => a.localeCompare(b, 'en', { numeric: true }));
-  const shown = roots.map(root => [root, libCountText(lib.counts.get(root) || 0)]);
+  const shown = roots.map(root => [root, libCountText(lib.counts.get(root) || 0), libFolderNote(lib.folders.get(root))]);
   const key = JSON.stringify(shown);
   if (lib.foldersShown === key) return;
   lib.foldersShown = key;
   const list = $('#libraryFolders');
   list.hidden = !roots.length;
-  list.replaceChildren(...shown.map(([root, count]) => {
+  list.replaceChildren(...shown.map(([root, count, note]) => {
     const li = document.createElement('li');
     const name = document.createElement('span');
     name.className = 'lib-folder-name';
@@ -874,6 +879,13 @@ function libShowFolders() {
     remove.setAttribute('aria-label', `Remove “${root}” from the library`);
     remove.dataset.root = root;
     li.append(name, tracks, remove);
+    if (note) {
+      li.title = note;
+      const why = document.createElement('span');
+      why.className = 'lib-folder-note';
+      why.textContent = '(another folder is named “' + lib.folders.get(root).name + '”)';
+      li.insertBefore(why, remove);
+    }
     return li;
   }));
 }
@@ -980,7 +992,7 @@ function libEntry(track, queue = null) {
     credits: [track.title, track.artist || track.albumArtist, track.album],
     metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
     source: async () => trackFileSource(track.file),
-    meta: path => trackTags(trackFileSource(track.file), path),
+    meta: () => trackTags(trackFileSource(track.file), libTagPath(track)),
     sounding: () => Boolean(track.file),
     show() { LIB_QUEUE.joined(track, queue); },
     start() { LIB_QUEUE.play(track, queue); },
@@ -1100,7 +1112,7 @@ async function libLoadCover(track) {
   libShowCover(null);
   if (!track.hasPicture) return;
   let fields = null;
-  try { fields = await trackTags(trackFileSource(track.file), track.path, { picture: true }); } catch (err) { return; }
+  try { fields = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true }); } catch (err) { return; }
   if (lib.current !== track || !fields.picture) return;
   const { mime, data } = fields.picture;
   libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })));

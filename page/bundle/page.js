@@ -3350,7 +3350,7 @@
     track.keys = libKeys(track);
     lib.changed.add(track);
   }
-  function libNewTrack(path, file, record) {
+  function libNewTrack(path, file, record, looseName = "") {
     const id = lib.nextId++;
     const track = {
       id,
@@ -3364,7 +3364,8 @@
       cached: record || null,
       problem: ""
     };
-    libSetFields(track, record || tagTrack({}, path));
+    if (looseName) track.looseName = looseName;
+    libSetFields(track, record || tagTrack({}, libTagPath(track)));
     lib.tracks.push(track);
     lib.byId.set(track.id, track);
     lib.byPath.set(path, track);
@@ -3373,6 +3374,7 @@
     if (lib.folders.has(root)) lib.dirty.add(root);
     return track;
   }
+  var libTagPath = (track) => track.looseName || track.path;
   function libIdentity(track) {
     if (track.file) return { size: track.file.size, modified: track.file.lastModified };
     if (track.cached) return { size: track.cached.size, modified: track.cached.modified };
@@ -3471,8 +3473,7 @@
     for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
       if (i) await libYield();
       for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
-        const track = libNewTrack(path, file, null);
-        if (looseName) track.looseName = looseName;
+        const track = libNewTrack(path, file, null, looseName);
         if (was && lib.byId.has(was.id)) libMerge(was, track);
         libQueueCheck(track);
       }
@@ -3579,7 +3580,7 @@
   }
   async function libReadTags(track) {
     try {
-      const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), track.path);
+      const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), libTagPath(track));
       libSetFields(track, fields2);
       track.state = "read";
       libCachePut(track);
@@ -3616,7 +3617,7 @@
     const id = lib.nextJob++;
     return new Promise((done, fail) => {
       lib.jobs.set(id, { done, fail });
-      workers[id % workers.length].postMessage({ id, file: track.file, path: track.path });
+      workers[id % workers.length].postMessage({ id, file: track.file, path: libTagPath(track) });
     });
   }
   function libCacheGet(keys) {
@@ -3724,8 +3725,7 @@
     const cached = await libCacheGet(paths);
     return paths.filter((path, i) => {
       if (!cached[i] || lib.byPath.has(path)) return false;
-      const track = libNewTrack(path, null, cached[i]);
-      if (!path.includes("/")) track.looseName = path;
+      libNewTrack(path, null, cached[i], path.includes("/") ? "" : path);
       return true;
     });
   }
@@ -3813,9 +3813,9 @@
     const gone = lib.tracks.filter((t2) => !t2.file && t2.path.startsWith(prefix) && !present.has(t2.path));
     if (gone.length) libForget(gone);
     libRememberFolders();
-    libShowStatus(lib.said || "");
-    lib.said = "";
+    libShowStatus("");
   }
+  var libFolderNote = (folder) => folder && folder.root !== folder.name ? `Another folder named “${folder.name}” is in the library: this one is listed as “${folder.root}”.` : "";
   function libForget(tracks) {
     const leaving = new Set(tracks);
     lib.tracks = lib.tracks.filter((t2) => !leaving.has(t2));
@@ -3866,7 +3866,6 @@
     }
     let root = handle.name;
     for (let n = 2; lib.folders.has(root) || lib.counts.has(root); n++) root = `${handle.name} (${n})`;
-    if (root !== handle.name) lib.said = `Another folder named “${handle.name}” is in the library: this one is listed as “${root}”.`;
     return root;
   }
   async function libChooseFolder() {
@@ -3999,13 +3998,13 @@
   }
   function libShowFolders() {
     const roots = [.../* @__PURE__ */ new Set([...lib.counts.keys(), ...lib.folders.keys()])].filter(Boolean).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
-    const shown = roots.map((root) => [root, libCountText(lib.counts.get(root) || 0)]);
+    const shown = roots.map((root) => [root, libCountText(lib.counts.get(root) || 0), libFolderNote(lib.folders.get(root))]);
     const key = JSON.stringify(shown);
     if (lib.foldersShown === key) return;
     lib.foldersShown = key;
     const list = $("#libraryFolders");
     list.hidden = !roots.length;
-    list.replaceChildren(...shown.map(([root, count]) => {
+    list.replaceChildren(...shown.map(([root, count, note]) => {
       const li = document.createElement("li");
       const name = document.createElement("span");
       name.className = "lib-folder-name";
@@ -4020,6 +4019,13 @@
       remove.setAttribute("aria-label", `Remove “${root}” from the library`);
       remove.dataset.root = root;
       li.append(name, tracks, remove);
+      if (note) {
+        li.title = note;
+        const why = document.createElement("span");
+        why.className = "lib-folder-note";
+        why.textContent = "(another folder is named “" + lib.folders.get(root).name + "”)";
+        li.insertBefore(why, remove);
+      }
       return li;
     }));
   }
@@ -4096,7 +4102,7 @@
       credits: [track.title, track.artist || track.albumArtist, track.album],
       metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
       source: async () => trackFileSource(track.file),
-      meta: (path) => trackTags(trackFileSource(track.file), path),
+      meta: () => trackTags(trackFileSource(track.file), libTagPath(track)),
       sounding: () => Boolean(track.file),
       show() {
         LIB_QUEUE.joined(track, queue);
@@ -4223,7 +4229,7 @@
     if (!track.hasPicture) return;
     let fields2 = null;
     try {
-      fields2 = await trackTags(trackFileSource(track.file), track.path, { picture: true });
+      fields2 = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true });
     } catch (err) {
       return;
     }

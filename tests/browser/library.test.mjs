@@ -447,3 +447,105 @@ test('the tag cache and the remembered folder of an older version are kept when 
   }), undefined, { what: 'the database upgraded' });
   assert.deepEqual(seen, { version: 3, stores: ['folders', 'playlists', 'session', 'stats', 'tags'], tag: 'Kept', folder: 'Music' });
 });
+
+// Several picked folders: each a folder of the origin-private file system, named as given (two of
+// one name under other parents), handed out by the picker in turn.
+async function pickOpfsFolders(page, folders) {
+  await musicFolder();
+  const list = folders.map(({ parent, name, tracks }) => ({ parent, name,
+    files: tracks.map(t => ({ path: t.path.split('/').slice(1), bytes: [...readFileSync(path.join(folder, t.path))] })) }));
+  await page.evaluate(async list => {
+    const root = await navigator.storage.getDirectory();
+    const handles = [];
+    for (const { parent, name, files } of list) {
+      const top = await (await root.getDirectoryHandle(parent, { create: true })).getDirectoryHandle(name, { create: true });
+      for (const { path: parts, bytes } of files) {
+        let dir = top;
+        for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+        const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+        await writable.write(new Uint8Array(bytes));
+        await writable.close();
+      }
+      handles.push(top);
+    }
+    window.showDirectoryPicker = async () => handles.shift();
+  }, list);
+  for (let i = 0; i < folders.length; i++) {
+    await page.click('#libraryChoose');
+    await until(page, n => document.querySelectorAll('#libraryFolders li').length === n, i + 1, { what: `folder ${i + 1} listed` });
+  }
+}
+
+const folderList = page => page.evaluate(() => [...document.querySelectorAll('#libraryFolders li')].map(li =>
+  [li.querySelector('.lib-folder-name').textContent, li.querySelector('.lib-folder-count').textContent]));
+
+test('two picked folders, one of them named as the other, are both remembered over a reload; Remove takes one away for good', async () => {
+  const page = await h.newPage();
+  await page.goto(h.player.origin + '/');
+  await pickOpfsFolders(page, [
+    { parent: 'one', name: 'Music', tracks: TRACKS.slice(0, 3) },
+    { parent: 'two', name: 'Music', tracks: TRACKS.slice(3, 4) },
+  ]);
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks' &&
+    document.querySelectorAll('.lib-time').length === 4 && [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02'),
+  undefined, { what: 'both folders read' });
+  assert.deepEqual(await folderList(page), [['📁 Music', '3 tracks'], ['📁 Music (2)', '1 track']]);
+  assert.deepEqual(await page.locator('#libraryFolders li:nth-child(2)').evaluate(li => [li.title, li.querySelector('.lib-folder-note').textContent]),
+    ['Another folder named “Music” is in the library: this one is listed as “Music (2)”.', '(another folder is named “Music”)']);
+  await page.waitForTimeout(800); // the cache is written a moment after the last read
+  await page.reload();
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks', undefined, { what: 'both folders back' });
+  assert.deepEqual(await folderList(page), [['📁 Music', '3 tracks'], ['📁 Music (2)', '1 track']]);
+  // Each folder's file plays from its own folder.
+  await page.locator('.lib-row', { hasText: 'Opening' }).click();
+  await sounding(page, 'Opening');
+  assert.equal(await page.locator('.lib-row.on').getAttribute('title'), 'Music (2)/Beyoncé Quartet/Live/01 Opening.mp3');
+  await page.locator('.lib-row', { hasText: 'Arrival' }).click();
+  await sounding(page, 'Arrival');
+  // Removed: its rows leave the list and stay gone on the next visit; the other folder stays.
+  await page.click('#libraryFolders li:nth-child(1) .lib-folder-remove');
+  await until(page, () => document.getElementById('libraryCount').textContent === '1 track', undefined, { what: 'one folder removed' });
+  assert.deepEqual(await titles(page), ['Opening']);
+  assert.deepEqual(await folderList(page), [['📁 Music (2)', '1 track']]);
+  await page.reload();
+  await until(page, () => document.getElementById('libraryCount').textContent === '1 track' &&
+    document.querySelectorAll('#libraryFolders li').length === 1, undefined, { what: 'the folder kept' });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await titles(page), ['Opening']);
+  assert.deepEqual(await folderList(page), [['📁 Music (2)', '1 track']]);
+});
+
+test('the one folder a visitor from before several folders remembered comes back, and then under its own key', async () => {
+  const page = await h.newPage();
+  await page.goto(h.player.origin + '/');
+  await pickOpfsFolder(page);
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks' &&
+    [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02'), undefined, { what: 'the picked folder' });
+  await page.waitForTimeout(800);
+  // As it was kept before: the one record 'last'.
+  const keys = () => page.evaluate(() => new Promise(resolve => {
+    indexedDB.open('corvelle-library').onsuccess = e => {
+      const db = e.target.result;
+      db.transaction('folders').objectStore('folders').getAllKeys().onsuccess = k => { db.close(); resolve(k.target.result); };
+    };
+  }));
+  assert.deepEqual(await keys(), ['folder:Music']);
+  await page.evaluate(() => new Promise(resolve => {
+    indexedDB.open('corvelle-library').onsuccess = e => {
+      const db = e.target.result;
+      const store = db.transaction('folders', 'readwrite').objectStore('folders');
+      store.get('folder:Music').onsuccess = g => {
+        const { handle, name, paths } = g.target.result;
+        store.delete('folder:Music');
+        store.put({ handle, name, paths }, 'last');
+        store.transaction.oncomplete = () => { db.close(); resolve(); };
+      };
+    };
+  }));
+  await page.reload();
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks', undefined, { what: 'the old folder back' });
+  await page.locator('.lib-row', { hasText: 'Departure' }).click();
+  await sounding(page, 'Departure');
+  for (let i = 0; i < 20 && (await keys()).join() !== 'folder:Music'; i++) await page.waitForTimeout(100);
+  assert.deepEqual(await keys(), ['folder:Music']);
+});
