@@ -223,8 +223,9 @@ function libTracksByName() {
 }
 
 // A file added by name: the track it already is (a row to give it back to, or one that has it),
-// or the path it comes in as: its name, or "name (2)" and on where another file has that name.
-function libPlaceLoose(file, names) {
+// or the path it comes in as: its name, or "name (2)" and on where another file has that name
+// (claimed: the paths given out already, their rows not yet made).
+function libPlaceLoose(file, names, claimed) {
   const name = file.name;
   const same = (names.get(name) || []).find(t => libSameFile(t, file));
   if (same) return { track: same };
@@ -233,7 +234,7 @@ function libPlaceLoose(file, names) {
   const dot = name.lastIndexOf('.');
   const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ''];
   let path = name;
-  for (let n = 2; lib.byPath.has(path); n++) path = `${stem} (${n})${ext}`;
+  for (let n = 2; lib.byPath.has(path) || claimed.has(path); n++) path = `${stem} (${n})${ext}`;
   return { path };
 }
 
@@ -264,6 +265,7 @@ async function libAdd(found) {
   const taken = [];
   let reopened = false;
   let names = null;
+  const claimed = new Set(); // the paths of the loose files taken in this go, before their rows are made
   const loose = new Map(); // name → loose rows, where there are any: a folder's file may be one
   if (lib.counts.get('')) for (const t of lib.tracks) if (!t.path.includes('/')) loose.set(t.looseName, [...(loose.get(t.looseName) || []), t]);
   const reopen = known => { reopened = true; libQueueCheck(known); };
@@ -274,13 +276,14 @@ async function libAdd(found) {
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
     if (!path.includes('/')) {
       names ??= libTracksByName();
-      const place = libPlaceLoose(file, names);
+      const place = libPlaceLoose(file, names, claimed);
       if (place.track) {
         if (!place.track.file) { place.track.file = file; reopen(place.track); } // a remembered row, opened again
         taken[taken.length - 1] = place.track.path;
         continue;
       }
       fresh.push({ file, path: place.path, looseName: file.name });
+      claimed.add(place.path);
       names.set(file.name, [...(names.get(file.name) || []), { file, path: place.path }]); // the same file twice in one go
       taken[taken.length - 1] = place.path;
       continue;

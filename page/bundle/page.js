@@ -3393,7 +3393,7 @@
     }
     return names;
   }
-  function libPlaceLoose(file, names) {
+  function libPlaceLoose(file, names, claimed) {
     const name = file.name;
     const same = (names.get(name) || []).find((t2) => libSameFile(t2, file));
     if (same) return { track: same };
@@ -3402,7 +3402,7 @@
     const dot = name.lastIndexOf(".");
     const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
     let path = name;
-    for (let n = 2; lib.byPath.has(path); n++) path = `${stem} (${n})${ext}`;
+    for (let n = 2; lib.byPath.has(path) || claimed.has(path); n++) path = `${stem} (${n})${ext}`;
     return { path };
   }
   function libMerge(loose, track) {
@@ -3422,6 +3422,7 @@
     const taken = [];
     let reopened = false;
     let names = null;
+    const claimed = /* @__PURE__ */ new Set();
     const loose = /* @__PURE__ */ new Map();
     if (lib.counts.get("")) {
       for (const t2 of lib.tracks) if (!t2.path.includes("/")) loose.set(t2.looseName, [...loose.get(t2.looseName) || [], t2]);
@@ -3446,7 +3447,7 @@
       }
       if (!path.includes("/")) {
         names ??= libTracksByName();
-        const place = libPlaceLoose(file, names);
+        const place = libPlaceLoose(file, names, claimed);
         if (place.track) {
           if (!place.track.file) {
             place.track.file = file;
@@ -3456,6 +3457,7 @@
           continue;
         }
         fresh.push({ file, path: place.path, looseName: file.name });
+        claimed.add(place.path);
         names.set(file.name, [...names.get(file.name) || [], { file, path: place.path }]);
         taken[taken.length - 1] = place.path;
         continue;

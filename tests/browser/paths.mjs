@@ -286,6 +286,81 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       !audio.paused, undefined, { what: 'the queue going on' });
   });
 
+  // Two files of one name from two folders (untagged: each row shows the name), a picture beside
+  // one of them. Their lengths differ, so their sizes do too.
+  const TWINS = [
+    { path: 'A/song.mp3', freq: 500, seconds: 6 },
+    { path: 'B/song.mp3', freq: 2000, seconds: 7 },
+  ];
+  let twinsWritten = null;
+  const twinsDir = () => path.join(h.fixtures.root, 'twins');
+  const writeTwins = () => (twinsWritten ??= (async () => {
+    await Promise.all(TWINS.map(t => writeTaggedTrack(twinsDir(), t)));
+    await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'color=c=blue:s=32x32', '-frames:v', '1', '-y', path.join(twinsDir(), 'A/cover.jpg')]);
+  })());
+  // The frequency the analyser hears loudest, once it is near want (Hz); the analyser's bins are
+  // under 200 Hz wide.
+  const hears = (page, want, what) => page.until(f => {
+    if (audio.paused || audio.currentTime < 0.3) return false;
+    const bins = new Float32Array(analyser.frequencyBinCount);
+    analyser.getFloatFrequencyData(bins);
+    let best = 1;
+    for (let i = 2; i < bins.length; i++) if (bins[i] > bins[best]) best = i;
+    return Math.abs(best * ctx.sampleRate / analyser.fftSize - f) < 250;
+  }, want, { what, timeout: 10000 });
+  const libShown = page => page.evaluate(() => {
+    const { state } = core.parts.lib;
+    return {
+      rows: [...document.querySelectorAll('.lib-row')].map(r => [r.title, r.firstElementChild.textContent]).sort(),
+      skipped: document.getElementById('librarySkipped').hidden ? '' : document.querySelector('#librarySkipped summary').textContent,
+      pictures: [...state.pictures].map(([folder, list]) => [folder, list.map(p => [p.name, p.path, p.size > 0])]),
+    };
+  });
+
+  test(`${kind}: two files of one name added from two folders are both listed by that name and each plays its own sound; the same file added again, or in its folder, is listed once; a picture is no skipped track`, async () => {
+    await writeTwins();
+    const page = await open();
+    const files = TWINS.map(t => path.join(twinsDir(), t.path));
+    await page.setFiles('#libraryFiles', [...files, path.join(twinsDir(), 'A/cover.jpg')]);
+    await page.until(() => document.getElementById('libraryCount').textContent === '2 tracks' &&
+      [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:06' || s.textContent === '0:07'), undefined, { what: 'two rows' });
+    const first = await libShown(page);
+    assert.deepEqual(first.rows, [['song (2).mp3', 'song'], ['song.mp3', 'song']]);
+    assert.equal(first.skipped, '', 'nothing skipped');
+    assert.deepEqual(first.pictures, [['', [['cover.jpg', 'cover.jpg', true]]]]);
+    // Each row its own file: the one listed as "song.mp3" and the other, one tone each.
+    const heard = [];
+    for (const name of ['song.mp3', 'song (2).mp3']) {
+      const row = await page.evaluate(n => '#' + [...document.querySelectorAll('.lib-row')].find(r => r.title === n).id, name);
+      await page.click(row);
+      // The row's own length says which file it is: 6 s the 500 Hz one, 7 s the 2 kHz one.
+      const freq = await page.evaluate(n => core.parts.lib.state.byPath.get(n).duration, name) < 6.5 ? 500 : 2000;
+      await hears(page, freq, `${name}'s tone (${freq} Hz)`);
+      heard.push(freq);
+    }
+    assert.deepEqual(heard.sort((a, b) => a - b), [500, 2000], 'two tones, one a row');
+    // The same file added again: still two rows.
+    await page.setFiles('#libraryFiles', files.slice(0, 1));
+    await sleep(500);
+    assert.equal((await libShown(page)).rows.length, 2);
+    if (kind === 'firefox') return; // no folder input to fill here (see bringIn)
+    // Its folder chosen: the folder's row takes the loose one's place, under the old name too, and
+    // the folder's picture is kept for it.
+    await page.setFiles('#libraryFolderInput', path.join(twinsDir(), 'A'));
+    await page.until(() => core.parts.lib.state.tracks.some(t => t.path === 'A/song.mp3') &&
+      document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the folder row in the loose one\'s place' });
+    const after = await libShown(page);
+    assert.equal(after.rows.length, 2, JSON.stringify(after.rows));
+    assert.deepEqual(after.rows.find(r => r[0] === 'A/song.mp3'), ['A/song.mp3', 'song']);
+    assert.equal(after.skipped, '');
+    assert.deepEqual(after.pictures.find(([folder]) => folder === 'A'), ['A', [['cover.jpg', 'A/cover.jpg', true]]]);
+    const loose = after.rows.find(r => r[0] !== 'A/song.mp3')[0];
+    assert.deepEqual(await page.evaluate(() => ['song.mp3', 'song (2).mp3'].map(n => core.parts.lib.state.byPath.get(n)?.path)).then(p => p.sort()),
+      ['A/song.mp3', loose].sort(), 'both old names still name a row');
+    await page.click('#' + await page.evaluate(() => [...document.querySelectorAll('.lib-row')].find(r => r.title === 'A/song.mp3').id));
+    await hears(page, 500, 'the folder row\'s tone');
+  });
+
   // Text from a file where the page shows it (a page function): its text, the elements in it,
   // whether the page is wider than the window, and the layout of each of pieces of the text, in
   // turn: its box, its lines, and the left of its first and last characters.
