@@ -1,6 +1,7 @@
 // The page's IndexedDB database: one per origin, its stores opened here and nowhere else.
 //   tags       path → {size, modified, ...fields}: the tag cache
-//   folders    'last' → {handle, name, paths}: the remembered folder
+//   folders    'folder:ROOT' → {handle, name, root, paths}: each remembered folder ('last', one
+//              folder kept by an earlier version, is read too); 'input' → the files chosen
 //   playlists  id → a saved or smart playlist
 //   stats      path → {added, plays, lastPlayed}: what the page has seen of a track
 //   session    key → what the page was doing, to take up again after a reload
