@@ -435,8 +435,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         [skippedName, 'not a format this browser plays'], null],
       ['the heading, the track playing', async () => { await page.click(await rowOf(page, MARKUP.title)); return '#track'; },
         [MARKUP.title, MARKUP.artist, MARKUP.album].join(' — '), [MARKUP.title, MARKUP.artist, MARKUP.album], MARKUP],
+      // Chosen alone, the file is named by its tags as its row is.
       ['the heading, the same file chosen to play', async () => { await page.setFiles('#file', markupFile); return '#track'; },
-        path.basename(markupFile), [path.basename(markupFile)], { title: path.basename(markupFile), artist: '', album: 'Corvelle · mountain lodge evening' }],
+        [MARKUP.title, MARKUP.artist, MARKUP.album].join(' — '), [MARKUP.title, MARKUP.artist, MARKUP.album], MARKUP],
     ];
     for (const [where, reach, text, pieces, metadata] of PLACES) {
       const selector = await reach();
