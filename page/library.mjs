@@ -684,15 +684,15 @@ function libForget(tracks) {
 // remembers it. Playlists keep its paths (shown missing until it is added again).
 async function libRemoveFolder(root) {
   const prefix = root + '/';
-  libForget(lib.tracks.filter(t => t.path.startsWith(prefix)));
-  for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
-  for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
-  lib.skipped = lib.skipped.filter(s => !s.path.startsWith(prefix));
-  $('#librarySkipped ul').replaceChildren();
   const folder = lib.folders.get(root);
   lib.folders.delete(root);
   lib.dirty.delete(root);
   lib.lapsed = lib.lapsed.filter(r => r !== root);
+  for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
+  for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
+  lib.skipped = lib.skipped.filter(s => !s.path.startsWith(prefix));
+  $('#librarySkipped ul').replaceChildren();
+  libForget(lib.tracks.filter(t => t.path.startsWith(prefix))); // the list drawn again, without the folder
   if (lib.reopen === 'folder') libShowReopen(lib.lapsed.length ? 'folder' : null);
   else if (lib.reopen === 'input' && !lib.tracks.some(t => t.viaInput && !t.file)) libShowReopen(null);
   if (folder) await storeRun('folders', 'readwrite', store => { store.delete(LIB_FOLDER_KEY + root); if (folder.old) store.delete('last'); });

@@ -507,6 +507,16 @@ test('two picked folders, one of them named as the other, are both remembered ov
   await until(page, () => document.getElementById('libraryCount').textContent === '1 track', undefined, { what: 'one folder removed' });
   assert.deepEqual(await titles(page), ['Opening']);
   assert.deepEqual(await folderList(page), [['📁 Music (2)', '1 track']]);
+  assert.deepEqual(await until(page, () => new Promise(resolve => {
+    indexedDB.open('corvelle-library').onsuccess = e => {
+      const db = e.target.result;
+      db.transaction('folders').objectStore('folders').getAllKeys().onsuccess = k => {
+        db.close();
+        const keys = k.target.result.filter(key => key !== 'input');
+        resolve(keys.length === 1 && keys);
+      };
+    };
+  }), undefined, { what: 'the removed folder forgotten' }), ['folder:Music (2)']);
   await page.reload();
   await until(page, () => document.getElementById('libraryCount').textContent === '1 track' &&
     document.querySelectorAll('#libraryFolders li').length === 1, undefined, { what: 'the folder kept' });
@@ -548,4 +558,37 @@ test('the one folder a visitor from before several folders remembered comes back
   await sounding(page, 'Departure');
   for (let i = 0; i < 20 && (await keys()).join() !== 'folder:Music'; i++) await page.waitForTimeout(100);
   assert.deepEqual(await keys(), ['folder:Music']);
+});
+
+test('where read access to two remembered folders has lapsed, the open-again button asks for one and then names the other', async () => {
+  const page = await h.newPage();
+  await page.goto(h.player.origin + '/');
+  await pickOpfsFolders(page, [
+    { parent: 'one', name: 'Music', tracks: TRACKS.slice(0, 3) },
+    { parent: 'two', name: 'Jazz', tracks: TRACKS.slice(3, 4) },
+  ]);
+  await until(page, () => document.getElementById('libraryCount').textContent === '4 tracks' &&
+    [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02'), undefined, { what: 'both folders read' });
+  await page.waitForTimeout(800);
+  await page.addInitScript(() => {
+    window.asked = [];
+    FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+    FileSystemHandle.prototype.requestPermission = async function () { window.asked.push(this.name); return 'granted'; };
+  });
+  await page.reload();
+  await until(page, () => !document.getElementById('libraryRegrant').hidden, undefined, { what: 'the open-again button' });
+  assert.equal(await count(page), '4 tracks');
+  const first = await page.locator('#libraryRegrant').textContent();
+  const [one, other] = first === 'Open “Jazz” again' ? ['Jazz', 'Music'] : ['Music', 'Jazz'];
+  assert.equal(first, `Open “${one}” again`);
+  await page.click('#libraryRegrant');
+  await until(page, t => libraryRegrant.textContent === t && !libraryRegrant.hidden, `Open “${other}” again`, { what: 'the other folder named' });
+  await page.click('#libraryRegrant');
+  await until(page, () => libraryRegrant.hidden, undefined, { what: 'the button gone' });
+  assert.deepEqual(await page.evaluate(() => window.asked), [one, other]);
+  // Both folders' files are back: a row of each plays.
+  for (const title of ['Opening', 'Departure']) {
+    await page.locator('.lib-row', { hasText: title }).click();
+    await sounding(page, title);
+  }
 });
