@@ -1128,12 +1128,19 @@ async function libShowLoneFile(entry) {
   try { fields = await trackTags(trackFileSource(entry.file), entry.file.name, { picture: true }); } catch (err) { return; }
   if (core.entry !== entry) return; // another plays already
   const artist = fields.artist || fields.albumArtist;
-  entry.credits = [fields.title, artist, fields.album];
-  entry.metadata = { title: fields.title, artist, album: fields.album };
-  textShowCredits($('#track'), entry.credits);
   const picture = fields.picture;
   if (picture) libShowCover(URL.createObjectURL(new Blob([picture.data], { type: picture.mime || 'image/jpeg' })));
-  showMetadata(fields.title, artist, fields.album, picture ? [{ src: lib.coverUrl, type: picture.mime || 'image/jpeg' }] : undefined);
+  // A file with no tags to name it keeps its full name.
+  const named = artist || fields.album || fields.title !== tagTrack({}, entry.file.name).title;
+  if (named) {
+    entry.credits = [fields.title, artist, fields.album];
+    entry.metadata = { title: fields.title, artist, album: fields.album || undefined };
+    textShowCredits($('#track'), entry.credits);
+  }
+  if (named || picture) {
+    const { title, artist: by, album } = entry.metadata;
+    showMetadata(title, by, album, picture ? [{ src: lib.coverUrl, type: picture.mime || 'image/jpeg' }] : undefined);
+  }
 }
 
 // The art disc shows the cover at url (null: none); the address shown before is released.

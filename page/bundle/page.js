@@ -4254,12 +4254,18 @@
     }
     if (core.entry !== entry) return;
     const artist = fields2.artist || fields2.albumArtist;
-    entry.credits = [fields2.title, artist, fields2.album];
-    entry.metadata = { title: fields2.title, artist, album: fields2.album };
-    textShowCredits($("#track"), entry.credits);
     const picture = fields2.picture;
     if (picture) libShowCover(URL.createObjectURL(new Blob([picture.data], { type: picture.mime || "image/jpeg" })));
-    showMetadata(fields2.title, artist, fields2.album, picture ? [{ src: lib.coverUrl, type: picture.mime || "image/jpeg" }] : void 0);
+    const named = artist || fields2.album || fields2.title !== tagTrack({}, entry.file.name).title;
+    if (named) {
+      entry.credits = [fields2.title, artist, fields2.album];
+      entry.metadata = { title: fields2.title, artist, album: fields2.album || void 0 };
+      textShowCredits($("#track"), entry.credits);
+    }
+    if (named || picture) {
+      const { title, artist: by, album } = entry.metadata;
+      showMetadata(title, by, album, picture ? [{ src: lib.coverUrl, type: picture.mime || "image/jpeg" }] : void 0);
+    }
   }
   function libShowCover(url) {
     if (lib.coverUrl) URL.revokeObjectURL(lib.coverUrl);
