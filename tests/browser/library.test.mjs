@@ -490,6 +490,15 @@ test('two picked folders, one of them named as the other, are both remembered ov
     document.querySelectorAll('.lib-time').length === 4 && [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02'),
   undefined, { what: 'both folders read' });
   assert.deepEqual(await folderList(page), [['📁 Music', '3 tracks'], ['📁 Music (2)', '1 track']]);
+  // A playlist of a track of each folder, as the page stores one.
+  await page.evaluate(paths => new Promise(resolve => {
+    indexedDB.open('corvelle-library').onsuccess = e => {
+      const db = e.target.result;
+      const tx = db.transaction('playlists', 'readwrite');
+      tx.objectStore('playlists').put({ id: 'pl-both', kind: 'saved', name: 'Both', paths, created: 1, modified: 1 }, 'pl-both');
+      tx.oncomplete = () => { db.close(); resolve(); };
+    };
+  }), ['Music/Zoë Ørsted/Night Trains/03 Arrival.mp3', 'Music (2)/Beyoncé Quartet/Live/01 Opening.mp3']);
   assert.deepEqual(await page.locator('#libraryFolders li:nth-child(2)').evaluate(li => [li.title, li.querySelector('.lib-folder-note').textContent]),
     ['Another folder named “Music” is in the library: this one is listed as “Music (2)”.', '(another folder is named “Music”)']);
   await page.waitForTimeout(800); // the cache is written a moment after the last read
@@ -507,6 +516,13 @@ test('two picked folders, one of them named as the other, are both remembered ov
   await until(page, () => document.getElementById('libraryCount').textContent === '1 track', undefined, { what: 'one folder removed' });
   assert.deepEqual(await titles(page), ['Opening']);
   assert.deepEqual(await folderList(page), [['📁 Music (2)', '1 track']]);
+  // The playlist keeps both paths: the removed folder's track shown missing.
+  await page.click('#libTab-playlists');
+  await page.click('#plList .saved .pl-open');
+  await until(page, () => document.querySelectorAll('#plEntries .pl-entry').length === 2, undefined, { what: 'the playlist opened' });
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#plEntries .pl-entry')].map(li =>
+    [li.querySelector('.pl-title').textContent, li.classList.contains('missing')])), [['03 Arrival.mp3', true], ['Opening', false]]);
+  await page.click('#libTab-tracks');
   assert.deepEqual(await until(page, () => new Promise(resolve => {
     indexedDB.open('corvelle-library').onsuccess = e => {
       const db = e.target.result;
