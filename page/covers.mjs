@@ -87,7 +87,7 @@ async function coverMake(key, source, side) {
   const blob = await coverScale(source.kind === 'tag'
     ? { kind: 'tag', file: source.track.file, path: source.track.path, side }
     : { kind: 'file', file: source.picture.file, path: source.picture.path, side });
-  storePut('covers', key, { blob });
+  await storePut('covers', key, { blob }); // stored before it shows: a reload finds what was shown
   return blob;
 }
 

@@ -3287,7 +3287,7 @@
     const stored = await storeGet("covers", key);
     if (stored) return stored.blob;
     const blob = await coverScale(source.kind === "tag" ? { kind: "tag", file: source.track.file, path: source.track.path, side } : { kind: "file", file: source.picture.file, path: source.picture.path, side });
-    storePut("covers", key, { blob });
+    await storePut("covers", key, { blob });
     return blob;
   }
   function coverScale(job) {
