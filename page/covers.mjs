@@ -18,6 +18,7 @@ const covers = {
   entries: new Map(),    // key → {url, bytes, users, ready}: in order of use, the least recent first
   albums: new Map(),     // album key → the key its tile was last given
   bytes: 0,              // of the scaled images held
+  budget: COVER_MEMORY,  // what they may hold, where none is shown
   picturesOf: () => [],  // folder → its pictures, as the library has them
   queue: [],             // jobs waiting for a worker
   workers: [],           // {worker, job}
@@ -71,7 +72,7 @@ export function coverRelease(album) {
 // Revokes the least recently used addresses no tile shows until the budget holds the rest.
 function coverTrim() {
   for (const [key, entry] of covers.entries) {
-    if (covers.bytes <= COVER_MEMORY) break;
+    if (covers.bytes <= covers.budget) break;
     if (entry.users > 0 || !entry.url) continue;
     URL.revokeObjectURL(entry.url);
     covers.bytes -= entry.bytes;

@@ -3230,6 +3230,8 @@
     // album key → the key its tile was last given
     bytes: 0,
     // of the scaled images held
+    budget: COVER_MEMORY,
+    // what they may hold, where none is shown
     picturesOf: () => [],
     // folder → its pictures, as the library has them
     queue: [],
@@ -3276,7 +3278,7 @@
   }
   function coverTrim() {
     for (const [key, entry] of covers.entries) {
-      if (covers.bytes <= COVER_MEMORY) break;
+      if (covers.bytes <= covers.budget) break;
       if (entry.users > 0 || !entry.url) continue;
       URL.revokeObjectURL(entry.url);
       covers.bytes -= entry.bytes;

@@ -1120,11 +1120,13 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const lib = core.parts.lib.state;
     const covers = [];
     for (const name of albums) {
-      const url = await core.parts.covers.url({ key: name, tracks: lib.tracks.filter(t => t.album === name) });
+      const album = { key: name, tracks: lib.tracks.filter(t => t.album === name) };
+      const url = await core.parts.covers.url(album);
       if (!url) { covers.push(null); continue; }
       const image = new Image();
       image.src = url;
       await image.decode();
+      core.parts.covers.release(album); // as a tile that has left the screen
       const canvas = document.createElement('canvas');
       canvas.width = image.naturalWidth;
       canvas.height = image.naturalHeight;
@@ -1176,6 +1178,24 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.reload();
     await bring(page);
     assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), { ...first, decodes: 0 }, 'from IndexedDB, not decoded');
+    // With no room in memory an address goes once no tile shows it, and not before: Scarlet shown
+    // twice, then once, then not; Meadow shown throughout, then not.
+    const kept = await page.evaluate(async () => {
+      const { url, release, state } = core.parts.covers;
+      const album = name => ({ key: name, tracks: core.parts.lib.state.tracks.filter(t => t.album === name) });
+      const reads = async u => { try { await (await fetch(u)).blob(); return true; } catch (err) { return false; } };
+      state.budget = 0;
+      const scarlet = await url(album('Scarlet')), again = await url(album('Scarlet')), meadow = await url(album('Meadow'));
+      const seen = [scarlet === again, await reads(scarlet), await reads(meadow)];
+      release(album('Scarlet'));
+      seen.push(await reads(scarlet));
+      release(album('Scarlet'));
+      seen.push(await reads(scarlet), await reads(meadow));
+      release(album('Meadow'));
+      seen.push(await reads(meadow), state.bytes, state.decodes);
+      return seen;
+    });
+    assert.deepEqual(kept, [true, true, true, true, false, true, false, 0, 0]);
     // [album, its picture, decodes]: none is asked for where there is no picture.
     for (const [name, picture, decodes] of [['Bare', null, 0], ['Giant', 'cover.jpg', 1], ['Broken', 'folder.png', 1]]) {
       const alone = await open();
