@@ -1175,6 +1175,23 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       decodes: 2, side });
     // Asked again, the covers come from memory.
     assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), first);
+    // Meadow played: the art disc shows its folder's picture, as it is, the green one.
+    const row = await page.until(() => 1 + [...document.querySelectorAll('.lib-row')].findIndex(r => r.textContent.startsWith('Meadow')),
+      undefined, { what: 'Meadow\'s row' }) - 1;
+    await page.click(`.lib-row:nth-child(${row + 1})`);
+    const disc = await page.until(async () => {
+      const art = document.querySelector('.art');
+      const url = art.classList.contains('lib-cover') && core.parts.lib.state.current?.title === 'Meadow' &&
+        art.style.getPropertyValue('--cover').match(/^url\("(blob:[^"]+)"\)$/);
+      if (!url) return null;
+      const bitmap = await createImageBitmap(await (await fetch(url[1])).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      const [r, g, b] = canvas.getContext('2d').getImageData(bitmap.width >> 1, bitmap.height >> 1, 1, 1).data;
+      return { width: bitmap.width, colour: [r, g, b].map(v => v > 128 ? 1 : 0).join('') };
+    }, undefined, { what: 'Meadow\'s cover on the art disc' });
+    assert.deepEqual(disc, { width: 800, colour: '010' });
+    await page.click('#play');
     await page.reload();
     await bring(page);
     assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), { ...first, decodes: 0 }, 'from IndexedDB, not decoded');
