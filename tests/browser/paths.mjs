@@ -1146,8 +1146,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     ];
     // Each alone in its folder, and brought into a page of its own (in Firefox all files come in
     // loose, so folders do not keep them apart): no picture, one whose header says 20000 × 20000
-    // (a real JPEG's, changed), and one that is no image.
-    const NONE = ['Bare', 'Giant', 'Broken'].map(name => ({ path: `${name}/${name}/01 ${name}.mp3`, title: name, album: name, freq: 700, seconds: 1 }));
+    // (a real JPEG's, changed), one that is no image, and a real JPEG of 17 MB (zeros after its end),
+    // too large to be read.
+    const NONE = ['Bare', 'Giant', 'Broken', 'Huge'].map(name => ({ path: `${name}/${name}/01 ${name}.mp3`, title: name, album: name, freq: 700, seconds: 1 }));
     for (const t of [...ALBUMS, ...NONE]) await writeTaggedTrack(root, t);
     // The green JPEG is the larger file; the blue PNG, smaller, is passed over.
     const picture = (name, colour, size) => run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${colour}:s=${size}`,
@@ -1161,6 +1162,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     writeFileSync(path.join(root, 'Giant/Giant/cover.jpg'), giant);
     writeFileSync(path.join(root, 'Broken/Broken/folder.png'), Buffer.concat([readFileSync(path.join(root, 'Covers/Meadow/cover.png')).subarray(0, 33),
       Buffer.alloc(5000, 0x5a)]));
+    writeFileSync(path.join(root, 'Huge/Huge/front.jpg'), Buffer.concat([readFileSync(path.join(root, 'Covers/Meadow/Folder.JPG')),
+      Buffer.alloc(17 * 2 ** 20)]));
     const files = [...ALBUMS.map(t => t.path), 'Covers/Meadow/cover.png', 'Covers/Meadow/Folder.JPG'];
     const bring = async page => {
       await bringIn(page, root, 'Covers', files);
@@ -1214,7 +1217,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     });
     assert.deepEqual(kept, [true, true, true, true, false, true, false, 0, 0]);
     // [album, its picture, decodes]: none is asked for where there is no picture.
-    for (const [name, picture, decodes] of [['Bare', null, 0], ['Giant', 'cover.jpg', 1], ['Broken', 'folder.png', 1]]) {
+    for (const [name, picture, decodes] of [['Bare', null, 0], ['Giant', 'cover.jpg', 1], ['Broken', 'folder.png', 1],
+      ['Huge', 'front.jpg', 1]]) {
       const alone = await open();
       await bringIn(alone, path.join(root, name), name, [`${name}/01 ${name}.mp3`, ...(picture ? [`${name}/${picture}`] : [])]);
       await alone.until(() => core.parts.lib.state.tracks[0]?.state === 'read', undefined, { what: `${name} read` });
