@@ -13,6 +13,8 @@ import { showMetadata } from './media-session.mjs';
 import { storeRun, storeGet, storePut, storeEntries } from './store.mjs';
 import { playsSeen } from './plays.mjs';
 import { playlistIsFile } from './m3u.mjs';
+import { coverSource } from './cover-plan.mjs';
+import { coverFolders } from './covers.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
@@ -1110,17 +1112,27 @@ function libFailed(track) {
   else core.stop();
 }
 
-// The cover is read from the file again when the track plays: 10,000 covers are not kept.
+// The cover is read from the file again when the track plays: 10,000 covers are not kept. A track
+// with none in its tags shows its folder's picture (the one the album grid shows), as it is.
 async function libLoadCover(track) {
   libShowCover(null);
-  if (!track.hasPicture) return;
-  let fields = null;
-  try { fields = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true }); } catch (err) { return; }
-  if (lib.current !== track || !fields.picture) return;
-  const { mime, data } = fields.picture;
-  libShowCover(URL.createObjectURL(new Blob([data], { type: mime || 'image/jpeg' })));
+  let cover = null;
+  if (track.hasPicture) {
+    let fields = null;
+    try { fields = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true }); } catch (err) { return; }
+    if (fields.picture) cover = new Blob([fields.picture.data], { type: fields.picture.mime || 'image/jpeg' });
+  }
+  const source = !cover && coverSource([{ path: track.path }], libFolderPictures);
+  if (source) cover = source.picture.file;
+  if (lib.current !== track || !cover) return;
+  libShowCover(URL.createObjectURL(cover));
   showMetadata(track.title, track.artist || track.albumArtist, track.album,
-    [{ src: lib.coverUrl, type: mime || 'image/jpeg' }]);
+    [{ src: lib.coverUrl, type: cover.type || 'image/jpeg' }]);
+}
+
+// The pictures the library holds in folder.
+function libFolderPictures(folder) {
+  return (lib.pictures && lib.pictures.get(folder)) || [];
 }
 
 async function libShowLoneFile(entry) {
@@ -1262,6 +1274,7 @@ export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_REA
 
 export function libraryStart() {
   libBuildSection();
+  coverFolders(libFolderPictures);
   core.on('track', libNowPlaying);
   core.on('failed', ({ entry }) => { if (entry.kind === 'library') libFailed(entry.track); });
   lib.restored = libRestore();

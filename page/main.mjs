@@ -21,6 +21,7 @@ import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visuali
 import { clock } from './text.mjs';
 import { playsStart, playsStats } from './plays.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
+import { coverUrl, coverRelease, coverState } from './covers.mjs';
 
 themesStart();
 coreStart({ home: PLAYLIST });
@@ -54,6 +55,7 @@ Object.assign(core.parts, {
   lib: { state: lib, add: libAdd, cacheGet: libCacheGet, cacheFlush: libCacheFlush, refresh: libRefresh, render: libRender, READERS: LIB_READERS,
     playQueue: libPlayQueue },
   loop: transportLoop, clock, plays: { stats: playsStats }, session,
+  covers: { state: coverState, url: coverUrl, release: coverRelease },
 });
 
 // The page's names on window: the helpers, the themes, the engine and the bars, as they have always

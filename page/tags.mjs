@@ -21,6 +21,7 @@ export const TAG_OGG_HEADERS_MAX = 16 * 1024 * 1024; // an Ogg stream's first pa
 export const TAG_OGG_PAGES = 4096;               // through this many pages at most
 export const TAG_MP4_BOXES = 1024;               // an MP4 box's children are walked this far
 export const TAG_EMPTY = new Uint8Array(0);
+export const TAG_VORBIS_PICTURE = 'METADATA_BLOCK_PICTURE='; // a Vorbis comment: a FLAC PICTURE block in base64
 
 // The ID3v1 genres by number, with the later Winamp additions; ID3v2's "(13)" and "13" use them too.
 export const TAG_GENRES = Object.freeze([
@@ -135,7 +136,7 @@ export async function tagParseTrack(read, size, path, { picture = true, tail = t
   const kind = tagSniff(head);
   let found;
   if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
-  else if (kind === 'ogg') found = await tagReadOgg(source, total, head, tail);
+  else if (kind === 'ogg') found = await tagReadOgg(source, total, head, tail, picture);
   else if (kind === 'm4a') found = await tagReadMp4(source, total, head, picture, tail);
   else if (kind) found = { format: kind }; // WAV: by the file's name only
   else found = await tagReadMpeg(source, total, head, picture, tail);
@@ -873,7 +874,7 @@ export function tagMpegAudio(region, regionStart, total, trailer) {
 // the fields, PICTURE for the cover (read last, only the chosen one).
 export async function tagReadFlac(fetch, total, start, wantPicture = true) {
   const found = { format: 'flac', duration: 0, fields: {}, picture: null, tagVersion: '' };
-  const pictures = [];
+  const pictures = [], commentPictures = [];
   for (let at = start + 4, blocks = 0; at + 4 <= total && blocks < 1024; blocks++) {
     const head = await fetch(at, at + 4);
     if (head.length < 4) break;
@@ -881,7 +882,7 @@ export async function tagReadFlac(fetch, total, start, wantPicture = true) {
     if (type === 0) {
       found.duration = tagStreamInfo(await fetch(body, body + Math.min(length, 34)));
     } else if (type === 4 && !found.tagVersion) {
-      const texts = await tagVorbisComments(fetch, body, Math.min(total, body + length));
+      const texts = await tagVorbisComments(fetch, body, Math.min(total, body + length), commentPictures);
       found.fields = tagFieldsFromTexts(texts);
       found.replayGain = tagReplayGain(texts);
       found.tagVersion = 'vorbis';
@@ -891,11 +892,39 @@ export async function tagReadFlac(fetch, total, start, wantPicture = true) {
     if (head[0] & 0x80 || type === 127) break;
     at = body + length;
   }
+  // A PICTURE block is the file's cover; one in the comments counts only where there is none.
+  if (!pictures.length) return tagCommentPicture(fetch, commentPictures, wantPicture, found);
   const chosen = tagChoosePicture(pictures);
   found.hasPicture = Boolean(chosen);
   const picture = chosen && wantPicture && tagFlacPicture(await fetch(chosen.at, chosen.at + chosen.length));
   found.picture = picture && { mime: picture.mime, data: picture.data.slice() };
   return found;
+}
+
+// The cover of the METADATA_BLOCK_PICTURE comments found (the front one, else the first), put in
+// found: hasPicture, and the picture where it is wanted. Broken base64 or a broken block is none.
+export async function tagCommentPicture(fetch, pictures, wantPicture, found) {
+  const chosen = tagChoosePicture(pictures);
+  found.hasPicture = Boolean(chosen);
+  found.picture = null;
+  if (chosen && wantPicture) {
+    const picture = tagFlacPicture(tagBase64(await fetch(chosen.at, chosen.at + chosen.length)) || TAG_EMPTY);
+    found.picture = picture && { mime: picture.mime, data: picture.data.slice() };
+    found.hasPicture = Boolean(picture);
+  }
+  return found;
+}
+
+// Base64 text as bytes (blanks and line ends allowed), or null where it is not base64.
+export function tagBase64(b) {
+  try {
+    const text = atob(TAG_UTF8.decode(b).replace(/\s+/g, ''));
+    const out = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) out[i] = text.charCodeAt(i);
+    return out;
+  } catch (err) {
+    return null;
+  }
 }
 
 // STREAMINFO: the sample rate (20 bits from byte 10) and the total samples (36 bits from byte 13).
@@ -910,8 +939,9 @@ export function tagStreamInfo(b) {
 // reads: a vendor string, then "NAME=value" strings, each after its little-endian length. The
 // values by field. A comment longer than TAG_TEXT_MAX (a cover, a text no row shows) is passed
 // over unread, so the comments after it are still found; each length read and each comment kept
-// count towards the TAG_COMMENT_MAX bytes read in all.
-export async function tagVorbisComments(fetch, at, end) {
+// count towards the TAG_COMMENT_MAX bytes read in all. Where pictures is given, each
+// METADATA_BLOCK_PICTURE comment is put there unread, as the place of its base64 and its type.
+export async function tagVorbisComments(fetch, at, end, pictures = null) {
   const texts = {};
   let p = at + 4 + tagU32le(await fetch(at, at + 4), 0);
   if (p + 4 > end) return texts;
@@ -922,6 +952,16 @@ export async function tagVorbisComments(fetch, at, end) {
     p += 4;
     budget -= 4;
     if (length > end - p) break;
+    const name = TAG_VORBIS_PICTURE.length;
+    if (pictures && length > name && length <= Math.ceil(TAG_PICTURE_MAX / 3) * 4 + 64) {
+      const start = await fetch(p, p + name + 8);
+      if (tagAscii(start, 0, name).toUpperCase() === TAG_VORBIS_PICTURE) {
+        const type = tagBase64(start.subarray(name));
+        pictures.push({ at: p + name, length: length - name, type: type && type.length >= 4 ? tagU32be(type, 0) : -1 });
+        p += length;
+        continue;
+      }
+    }
     if (length <= Math.min(TAG_TEXT_MAX, budget)) {
       budget -= length;
       const entry = TAG_UTF8.decode(await fetch(p, p + length));
@@ -951,24 +991,27 @@ export function tagFlacPicture(b) {
 
 // An Ogg Vorbis or Opus stream: the identification and comment packets of its first logical stream
 // (from the first TAG_FRAME_SEARCH bytes where they fit there), and the last page's granule
-// position for the length (none without tail, unless the stream is all in the first read).
-export async function tagReadOgg(source, total, head, tail = true) {
+// position for the length (none without tail, unless the stream is all in the first read). Its
+// cover from its METADATA_BLOCK_PICTURE comments.
+export async function tagReadOgg(source, total, head, tail = true, wantPicture = true) {
   const first = head.length < Math.min(total, TAG_FRAME_SEARCH) ? await source(0, TAG_FRAME_SEARCH) : head;
   const fetch = first.length >= total ? tagMemory(first)
     : tagFirstThen(first, tagWindow(source, Math.min(total, TAG_OGG_HEADERS_MAX)));
   const { serial, packets } = await tagOggPackets(at => tagOggPageAt(fetch, at), 2);
   const codec = tagOggCodec(await tagOggPacket(fetch, packets[0] || [])(0, 64));
-  const found = { format: 'ogg', duration: 0, fields: {}, tagVersion: '' };
+  const found = { format: 'ogg', duration: 0, fields: {}, tagVersion: '', picture: null, hasPicture: false };
   if (!codec) return found;
   const comments = packets[1] || [];
   const read = tagOggPacket(fetch, comments);
   const magic = await read(0, codec.comments.length);
   if (tagAscii(magic, 0, magic.length) === codec.comments) {
     const length = comments.reduce((sum, piece) => sum + piece.length, 0);
-    const texts = await tagVorbisComments(read, codec.comments.length, length);
+    const pictures = [];
+    const texts = await tagVorbisComments(read, codec.comments.length, length, pictures);
     found.fields = tagFieldsFromTexts(texts);
     found.replayGain = tagReplayGain(texts);
     found.tagVersion = 'vorbis';
+    await tagCommentPicture(read, pictures, wantPicture, found);
   }
   const last = first.length === total ? first : tail ? await source(total - TAG_OGG_TAIL, total) : TAG_EMPTY;
   const granule = tagOggLastGranule(last, serial);

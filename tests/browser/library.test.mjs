@@ -436,7 +436,7 @@ test('the tag cache and the remembered folder of an older version are kept when 
     const open = indexedDB.open('corvelle-library');
     open.onsuccess = () => {
       const db = open.result;
-      if (db.version < 3) { db.close(); resolve(null); return; }
+      if (db.version < 4) { db.close(); resolve(null); return; }
       const tx = db.transaction(['tags', 'folders']);
       const got = { version: db.version, stores: [...db.objectStoreNames].sort() };
       tx.objectStore('tags').get('Music/kept.mp3').onsuccess = e => { got.tag = e.target.result?.title; };
@@ -445,7 +445,7 @@ test('the tag cache and the remembered folder of an older version are kept when 
     };
     open.onerror = () => resolve(null);
   }), undefined, { what: 'the database upgraded' });
-  assert.deepEqual(seen, { version: 3, stores: ['folders', 'playlists', 'session', 'stats', 'tags'], tag: 'Kept', folder: 'Music' });
+  assert.deepEqual(seen, { version: 4, stores: ['covers', 'folders', 'playlists', 'session', 'stats', 'tags'], tag: 'Kept', folder: 'Music' });
 });
 
 // Several picked folders: each a folder of the origin-private file system, named as given (two of

@@ -1190,6 +1190,118 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     return { gripX: grip.x + grip.width / 2, gripY: grip.y + grip.height / 2, top: box.top, bottom: box.bottom };
   }, index);
 
+  // Album covers for the grid, each drawn into a canvas: its size and the colour at its middle
+  // (null where the album has none), and how many covers the page has scaled.
+  const albumCovers = (page, albums) => page.evaluate(async albums => {
+    const lib = core.parts.lib.state;
+    const covers = [];
+    for (const name of albums) {
+      const album = { key: name, tracks: lib.tracks.filter(t => t.album === name) };
+      const url = await core.parts.covers.url(album);
+      if (!url) { covers.push(null); continue; }
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      core.parts.covers.release(album); // as a tile that has left the screen
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const g = canvas.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const [r, gr, b] = g.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+      covers.push({ width: image.naturalWidth, height: image.naturalHeight, colour: [r, gr, b].map(v => v > 128 ? 1 : 0).join('') });
+    }
+    return { covers, decodes: core.parts.covers.state.decodes, side: Math.round(192 * Math.min(2, Math.max(1, devicePixelRatio))) };
+  }, albums);
+
+  test(`${kind}: album covers from the tags or the folder's largest picture, scaled to the tile, none where there is none; after a reload from the cache, not decoded again`, async () => {
+    const root = path.join(h.fixtures.root, 'covers');
+    const ALBUMS = [
+      { path: 'Covers/Scarlet/01 Scarlet.mp3', title: 'Scarlet', album: 'Scarlet', freq: 500, seconds: 1, cover: 'red' },
+      { path: 'Covers/Meadow/01 Meadow.mp3', title: 'Meadow', album: 'Meadow', freq: 600, seconds: 1 },
+    ];
+    // Each alone in its folder, and brought into a page of its own (in Firefox all files come in
+    // loose, so folders do not keep them apart): no picture, one whose header says 20000 × 20000
+    // (a real JPEG's, changed), one that is no image, and a real JPEG of 17 MB (zeros after its end),
+    // too large to be read.
+    const NONE = ['Bare', 'Giant', 'Broken', 'Huge'].map(name => ({ path: `${name}/${name}/01 ${name}.mp3`, title: name, album: name, freq: 700, seconds: 1 }));
+    for (const t of [...ALBUMS, ...NONE]) await writeTaggedTrack(root, t);
+    // The green JPEG is the larger file; the blue PNG, smaller, is passed over.
+    const picture = (name, colour, size) => run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `color=c=${colour}:s=${size}`,
+      '-frames:v', '1', '-y', path.join(root, 'Covers/Meadow', name)]);
+    await picture('Folder.JPG', 'green', '800x600');
+    await picture('cover.png', 'blue', '32x32');
+    const giant = readFileSync(path.join(root, 'Covers/Meadow/Folder.JPG'));
+    const sof = giant.indexOf(Buffer.from([0xff, 0xc0]));
+    giant.writeUInt16BE(20000, sof + 5);
+    giant.writeUInt16BE(20000, sof + 7);
+    writeFileSync(path.join(root, 'Giant/Giant/cover.jpg'), giant);
+    writeFileSync(path.join(root, 'Broken/Broken/folder.png'), Buffer.concat([readFileSync(path.join(root, 'Covers/Meadow/cover.png')).subarray(0, 33),
+      Buffer.alloc(5000, 0x5a)]));
+    writeFileSync(path.join(root, 'Huge/Huge/front.jpg'), Buffer.concat([readFileSync(path.join(root, 'Covers/Meadow/Folder.JPG')),
+      Buffer.alloc(17 * 2 ** 20)]));
+    const files = [...ALBUMS.map(t => t.path), 'Covers/Meadow/cover.png', 'Covers/Meadow/Folder.JPG'];
+    const bring = async page => {
+      await bringIn(page, root, 'Covers', files);
+      await page.until(() => core.parts.lib.state.tracks.length === 2 && core.parts.lib.state.tracks.every(t => t.title === t.album &&
+        ['read', 'cached'].includes(t.state)), undefined, { what: 'the two albums read' });
+    };
+    const page = await open();
+    await bring(page);
+    const first = await albumCovers(page, ['Scarlet', 'Meadow']);
+    const side = first.side;
+    assert.deepEqual(first, { covers: [{ width: 64, height: 64, colour: '100' }, { width: side, height: side * 3 / 4, colour: '010' }],
+      decodes: 2, side });
+    // Asked again, the covers come from memory.
+    assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), first);
+    // Meadow played: the art disc shows its folder's picture, as it is, the green one.
+    const row = await page.until(() => 1 + [...document.querySelectorAll('.lib-row')].findIndex(r => r.textContent.startsWith('Meadow')),
+      undefined, { what: 'Meadow\'s row' }) - 1;
+    await page.click(`.lib-row:nth-child(${row + 1})`);
+    const disc = await page.until(async () => {
+      const art = document.querySelector('.art');
+      const url = art.classList.contains('lib-cover') && core.parts.lib.state.current?.title === 'Meadow' &&
+        art.style.getPropertyValue('--cover').match(/^url\("(blob:[^"]+)"\)$/);
+      if (!url) return null;
+      const bitmap = await createImageBitmap(await (await fetch(url[1])).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      const [r, g, b] = canvas.getContext('2d').getImageData(bitmap.width >> 1, bitmap.height >> 1, 1, 1).data;
+      return { width: bitmap.width, colour: [r, g, b].map(v => v > 128 ? 1 : 0).join('') };
+    }, undefined, { what: 'Meadow\'s cover on the art disc' });
+    assert.deepEqual(disc, { width: 800, colour: '010' });
+    await page.click('#play');
+    await page.reload();
+    await bring(page);
+    assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), { ...first, decodes: 0 }, 'from IndexedDB, not decoded');
+    // With no room in memory an address goes once no tile shows it, and not before: Scarlet shown
+    // twice, then once, then not; Meadow shown throughout, then not.
+    const kept = await page.evaluate(async () => {
+      const { url, release, state } = core.parts.covers;
+      const album = name => ({ key: name, tracks: core.parts.lib.state.tracks.filter(t => t.album === name) });
+      const reads = async u => { try { await (await fetch(u)).blob(); return true; } catch (err) { return false; } };
+      state.budget = 0;
+      const scarlet = await url(album('Scarlet')), again = await url(album('Scarlet')), meadow = await url(album('Meadow'));
+      const seen = [scarlet === again, await reads(scarlet), await reads(meadow)];
+      release(album('Scarlet'));
+      seen.push(await reads(scarlet));
+      release(album('Scarlet'));
+      seen.push(await reads(scarlet), await reads(meadow));
+      release(album('Meadow'));
+      seen.push(await reads(meadow), state.bytes, state.decodes);
+      return seen;
+    });
+    assert.deepEqual(kept, [true, true, true, true, false, true, false, 0, 0]);
+    // [album, its picture, decodes]: none is asked for where there is no picture.
+    for (const [name, picture, decodes] of [['Bare', null, 0], ['Giant', 'cover.jpg', 1], ['Broken', 'folder.png', 1],
+      ['Huge', 'front.jpg', 1]]) {
+      const alone = await open();
+      await bringIn(alone, path.join(root, name), name, [`${name}/01 ${name}.mp3`, ...(picture ? [`${name}/${picture}`] : [])]);
+      await alone.until(() => core.parts.lib.state.tracks[0]?.state === 'read', undefined, { what: `${name} read` });
+      assert.deepEqual(await albumCovers(alone, [name]), { covers: [null], decodes, side }, name);
+    }
+  });
+
   test(`${kind}: the library's tabs by mouse and by arrows, Home and End; the chosen one kept over a reload`, async () => {
     const page = await open();
     const layout = await page.evaluate(() => {

@@ -16,6 +16,7 @@ test('the committed bundle is what the modules give', async () => {
   // The workers' code is in it as text, each its own bundle.
   assert.match(made, /TAGS_WORKER = '\(\(\)=>\{[^\n]*function tagReadTrack\([^\n]*onmessage=async e=>/);
   assert.match(made, /SPECTRUM_WORKER = '\(\(\)=>\{[^\n]*function spectrumPower\([^\n]*onmessage=e=>/);
+  assert.match(made, /COVERS_WORKER = '\(\(\)=>\{[^\n]*function tagReadTrack\([^\n]*function coverImageSize\([^\n]*onmessage=async e=>/);
 });
 
 test('an import cycle fails the bundle', async () => {

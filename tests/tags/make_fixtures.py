@@ -16,6 +16,7 @@ Usage: make_fixtures.py OUT [--large] [--hostile]
   tests of untrustworthy sizes damage or that hold a comment of over a megabyte.
 """
 
+import base64
 import hashlib
 import json
 import os
@@ -97,6 +98,17 @@ def image(name, colour, codec):
         '-frames:v', '1', '-c:v', codec, full)
     with open(full, 'rb') as f:
         return f.read()
+
+
+def large_image():
+    """A PNG of noise (128×128, stored without compression), whose base64 passes the length up to which a
+    Vorbis comment is read as text."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes((x * 7919 + y * 104729 + (x * y) % 251) % 256 for x in range(128 * 3))
+                    for y in range(128))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 128, 128, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows, 0)) + chunk(b'IEND', b''))
 
 
 def make_audio():
@@ -355,6 +367,32 @@ def make_flac(front, back):
         dict(samples=48000, rate=48000, exact=True))
 
 
+def make_comment_pictures(front, back, large):
+    """mutagen's METADATA_BLOCK_PICTURE comments (a FLAC PICTURE block in base64): Ogg Vorbis with the back
+    cover before the front one, Opus with one picture of another type larger than a text comment is
+    read, and a FLAC file with its cover only in its comments."""
+    def block(data, kind, mime):
+        pic = Picture()
+        pic.data, pic.type, pic.mime, pic.width, pic.height, pic.depth = data, kind, mime, 24, 16, 24
+        return base64.b64encode(pic.write()).decode('ascii')
+    for name, options, cls, pictures, expect in (
+            ('Mutagen/pictures.ogg', ('-c:a', 'libvorbis'), OggVorbis,
+             ((back, 4, 'image/png'), (front, 3, 'image/jpeg')), (front, 'image/jpeg')),
+            ('Mutagen/large-picture.opus', ('-c:a', 'libopus'), OggOpus, ((large, 0, 'image/png'),),
+             (large, 'image/png')),
+            ('Mutagen/comment-picture.flac', (), FLAC, ((front, 3, 'image/jpeg'),), (front, 'image/jpeg'))):
+        ffmpeg(name, 48000, 1, 1, *options)
+        tags = cls(os.path.join(OUT, name))
+        tags['TITLE'] = ['Pictured']
+        tags['ALBUM'] = ['In Comments']
+        tags['METADATA_BLOCK_PICTURE'] = [block(*picture) for picture in pictures]
+        tags['ARTIST'] = ['After The Pictures']
+        tags.save()
+        add(name, 'mutagen', dict(title='Pictured', album='In Comments', artist='After The Pictures',
+                                  format=name.rsplit('.', 1)[1].replace('opus', 'ogg'), tagVersion='vorbis',
+                                  picture=picture_of(*expect)))
+
+
 def mp4_length(name):
     """The sound track's length as mutagen reads it: its media header's duration over its time scale."""
     return MP4(os.path.join(OUT, name)).info.length
@@ -606,6 +644,7 @@ def main():
     make_lame_tags(front)
     make_ffmpeg_tags(front)
     make_flac(front, back)
+    make_comment_pictures(front, back, large_image())
     make_m4a(front, back)
     make_hand_made(base, front)
     make_names(base)

@@ -45,6 +45,9 @@ const DISAGREEMENTS = {
   // A choice: Opus keeps its loudness as R128_TRACK_GAIN (against −23 LUFS), which the reader takes
   // for ReplayGain 5 dB up where no REPLAYGAIN_ comment is there; music-metadata leaves it out.
   'Loudness/r128.opus': ['replayGain'],
+  // The reader: its last page gives the length, 1 s, as mutagen reads it; music-metadata gives none
+  // where the comment packet (a 66 KB picture in it) spans pages.
+  'Mutagen/large-picture.opus': ['duration'],
 };
 
 // Their fields as the reader's: no title or album falls back to the path, several artists and

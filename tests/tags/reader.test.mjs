@@ -92,7 +92,8 @@ describe('bounded reads', () => {
 
 // A library lists files with { picture: false }: the cover is found, not read, in every format.
 describe('covers looked for, not read', () => {
-  for (const file of ['Mutagen/pictures.flac', 'Large/huge-cover.mp3', 'M4a/moov-last.m4a']) {
+  for (const file of ['Mutagen/pictures.flac', 'Large/huge-cover.mp3', 'M4a/moov-last.m4a', 'Mutagen/pictures.ogg',
+    'Mutagen/large-picture.opus', 'Mutagen/comment-picture.flac']) {
     test(file, async () => {
       const whole = await readFixture(file);
       const listed = await readFixture(file, { picture: false });
