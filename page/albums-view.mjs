@@ -41,17 +41,20 @@ function tileElement() {
 }
 
 // Shows album in tile and asks for its cover; the album shown before has its cover released.
+// The albums are made again as the library changes: a tile showing the same album (its key) keeps
+// its cover.
 export function tileFill(tile, album) {
-  if (tile.album === album) return;
-  tileEmpty(tile);
+  const same = tile.album && tile.album.key === album.key;
+  if (!same) tileEmpty(tile);
   tile.album = album;
   const [, title, artist, year] = tile.children;
   title.textContent = textClip(album.title);
   artist.textContent = textClip(album.artist);
   year.textContent = album.year ? String(album.year) : '';
   tile.setAttribute('aria-label', [album.title, album.artist, album.year || ''].filter(Boolean).join(', '));
+  if (same) return;
   coverUrl(album).then(url => {
-    if (!url || tile.album !== album) return;
+    if (!url || tile.album?.key !== album.key) return;
     tile.firstElementChild.style.backgroundImage = 'url("' + url + '")';
     tile.firstElementChild.classList.add('cover');
   }, () => { /* no cover: the art disc stays */ });

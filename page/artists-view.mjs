@@ -14,6 +14,7 @@ const view = {
   stale: true,
   open: null,      // the artist opened
   album: null,     // the album opened from their page
+  shown: '',       // what the list shows: names and counts
 };
 
 const $id = id => document.getElementById(id);
@@ -21,6 +22,19 @@ const $id = id => document.getElementById(id);
 function artistsRefresh() {
   if (view.stale) { view.artists = artistsOf(lib.tracks); view.stale = false; }
   $id('artistsNone').hidden = view.artists.length > 0;
+  // Drawn again only when what it shows changed: tags streaming in leave the focus where it is.
+  const shown = view.artists.map(a => a.name + '\n' + artistsCountText(a)).join('\n');
+  if (shown === view.shown) return;
+  view.shown = shown;
+  artistsDrawList();
+  if (view.open) {
+    const again = view.artists.find(a => a.key === view.open.key);
+    if (again) artistShow(again, { focus: false });
+    else artistBack();
+  }
+}
+
+function artistsDrawList() {
   $id('artistsList').replaceChildren(...view.artists.map((artist, i) => {
     const li = document.createElement('li');
     const open = document.createElement('button');
@@ -37,11 +51,6 @@ function artistsRefresh() {
     li.appendChild(open);
     return li;
   }));
-  if (view.open) {
-    const again = view.artists.find(a => a.key === view.open.key);
-    if (again) artistShow(again, { focus: false });
-    else artistBack();
-  }
 }
 
 function artistShow(artist, { focus = true } = {}) {

@@ -7399,16 +7399,17 @@
     return tile;
   }
   function tileFill(tile, album) {
-    if (tile.album === album) return;
-    tileEmpty(tile);
+    const same = tile.album && tile.album.key === album.key;
+    if (!same) tileEmpty(tile);
     tile.album = album;
     const [, title, artist, year] = tile.children;
     title.textContent = textClip(album.title);
     artist.textContent = textClip(album.artist);
     year.textContent = album.year ? String(album.year) : "";
     tile.setAttribute("aria-label", [album.title, album.artist, album.year || ""].filter(Boolean).join(", "));
+    if (same) return;
     coverUrl(album).then((url) => {
-      if (!url || tile.album !== album) return;
+      if (!url || tile.album?.key !== album.key) return;
       tile.firstElementChild.style.backgroundImage = 'url("' + url + '")';
       tile.firstElementChild.classList.add("cover");
     }, () => {
@@ -7679,8 +7680,10 @@
     stale: true,
     open: null,
     // the artist opened
-    album: null
+    album: null,
     // the album opened from their page
+    shown: ""
+    // what the list shows: names and counts
   };
   var $id = (id) => document.getElementById(id);
   function artistsRefresh() {
@@ -7689,6 +7692,17 @@
       view2.stale = false;
     }
     $id("artistsNone").hidden = view2.artists.length > 0;
+    const shown = view2.artists.map((a) => a.name + "\n" + artistsCountText(a)).join("\n");
+    if (shown === view2.shown) return;
+    view2.shown = shown;
+    artistsDrawList();
+    if (view2.open) {
+      const again = view2.artists.find((a) => a.key === view2.open.key);
+      if (again) artistShow(again, { focus: false });
+      else artistBack();
+    }
+  }
+  function artistsDrawList() {
     $id("artistsList").replaceChildren(...view2.artists.map((artist, i) => {
       const li = document.createElement("li");
       const open = document.createElement("button");
@@ -7705,11 +7719,6 @@
       li.appendChild(open);
       return li;
     }));
-    if (view2.open) {
-      const again = view2.artists.find((a) => a.key === view2.open.key);
-      if (again) artistShow(again, { focus: false });
-      else artistBack();
-    }
   }
   function artistShow(artist, { focus = true } = {}) {
     view2.open = artist;

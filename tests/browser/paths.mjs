@@ -1205,11 +1205,15 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const page = await open();
     await addViews(page);
     await page.click('#libTab-albums');
+    // The track with no album tag is on its folder's album; where it came through Add files
+    // (Firefox), without a folder, on its artist's "Unknown album", titled last.
+    const LOOSE = kind === 'firefox' ? 'Unknown album · Anna Bell' : 'Loose · Anna Bell';
+    const [EARLY, LONG, HITS] = ['Early · The Zephyrs · 1999', 'Long Way · The Zephyrs · 2004', 'Summer Hits · Various Artists · 2010'];
     // [sort, the tiles in order]
     const SORTS = [
-      ['artist', ['Loose · Anna Bell', 'Summer Hits · Various Artists · 2010', 'Early · The Zephyrs · 1999', 'Long Way · The Zephyrs · 2004']],
-      ['title', ['Early · The Zephyrs · 1999', 'Long Way · The Zephyrs · 2004', 'Loose · Anna Bell', 'Summer Hits · Various Artists · 2010']],
-      ['year', ['Early · The Zephyrs · 1999', 'Long Way · The Zephyrs · 2004', 'Summer Hits · Various Artists · 2010', 'Loose · Anna Bell']],
+      ['artist', [LOOSE, HITS, EARLY, LONG]],
+      ['title', kind === 'firefox' ? [EARLY, LONG, HITS, LOOSE] : [EARLY, LONG, LOOSE, HITS]],
+      ['year', [EARLY, LONG, HITS, LOOSE]],
     ];
     for (const [sort, want] of SORTS) {
       await page.select('#albumsSort', sort);
@@ -1218,7 +1222,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.select('#albumsSort', 'added');
     const added = await tiles(page);
     assert.equal(added.length, 4);
-    assert.equal(added[3], 'Early · The Zephyrs · 1999', 'the album brought in last comes last');
+    assert.equal(added[3], EARLY, 'the album brought in last comes last');
     await page.select('#albumsSort', 'artist');
     const search = text => page.evaluate(t => {
       const box = document.getElementById('albumsSearch');
@@ -1239,11 +1243,12 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual(await activeTile(page), { focused: true, tile: 'Long Way' }, 'Escape: back on its tile');
 
     // Two columns, so up and down go by a row: [key, the tile then active].
-    await page.evaluate(() => { document.getElementById('albumsGrid').style.width = '360px'; });
+    await page.evaluate(() => { document.getElementById('albumsGrid').style.width = '400px'; });
     await page.until(() => document.querySelector('#albumsGrid .alb-tile[data-index="2"]')?.style.transform === 'translate(0px, 226px)',
       undefined, { what: 'two columns' });
-    const KEYS = [['Home', 'Loose'], ['ArrowDown', 'Early'], ['ArrowRight', 'Long Way'], ['ArrowUp', 'Summer Hits'], ['ArrowUp', 'Summer Hits'],
-      ['ArrowLeft', 'Loose'], ['End', 'Long Way'], ['ArrowDown', 'Long Way'], ['ArrowLeft', 'Early']];
+    const loose = LOOSE.split(' · ')[0];
+    const KEYS = [['Home', loose], ['ArrowDown', 'Early'], ['ArrowRight', 'Long Way'], ['ArrowUp', 'Summer Hits'], ['ArrowUp', 'Summer Hits'],
+      ['ArrowLeft', loose], ['End', 'Long Way'], ['ArrowDown', 'Long Way'], ['ArrowLeft', 'Early']];
     for (const [key, want] of KEYS) {
       await page.press(key);
       assert.deepEqual(await activeTile(page), { focused: true, tile: want }, `${key} → ${want}`);
@@ -1269,8 +1274,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.click('#libTab-artists');
     const artists = () => page.evaluate(() => [...document.querySelectorAll('#artistsList .art-open')]
       .map(b => b.querySelector('.art-name').textContent + ': ' + b.querySelector('.art-meta').textContent));
+    const ARTISTS = ['Anna Bell: 1 album · 2 tracks', 'Various Artists: 1 album · 2 tracks', 'The Zephyrs: 2 albums · 5 tracks'];
     await page.until(() => document.querySelectorAll('#artistsList .art-open').length === 3, undefined, { what: 'three artists' });
-    assert.deepEqual(await artists(), ['Anna Bell: 1 album · 2 tracks', 'Various Artists: 1 album · 2 tracks', 'The Zephyrs: 2 albums · 5 tracks']);
+    assert.deepEqual(await artists(), ARTISTS);
     await page.click('#artistsList li:nth-child(3) .art-open');
     const shown = await page.evaluate(() => {
       const region = document.getElementById('artistPage');
