@@ -40,6 +40,7 @@ function artistsDrawList() {
     const open = document.createElement('button');
     open.type = 'button';
     open.className = 'art-open';
+    open.id = 'art-' + i;
     open.dataset.index = i;
     const name = document.createElement('span');
     name.className = 'art-name';

@@ -7708,6 +7708,7 @@
       const open = document.createElement("button");
       open.type = "button";
       open.className = "art-open";
+      open.id = "art-" + i;
       open.dataset.index = i;
       const name = document.createElement("span");
       name.className = "art-name";

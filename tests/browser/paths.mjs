@@ -358,6 +358,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       return titles.length === 4 && titles.some(t => t.startsWith('WWW')) && !titles.some(t => names.includes(t));
     }, HOSTILE.slice(0, 3).map(t => path.basename(t.path, '.mp3')), { what: 'the rows with their tags', timeout: 10000 });
     const markupFile = path.join(folder, HOSTILE[2].path);
+    const tileOf = title => page.evaluate(t => [...document.querySelectorAll('#albumsGrid .alb-tile')]
+      .find(e => e.querySelector('.alb-title').textContent === t)?.id, title).then(id => id && '#' + id);
     const skippedName = path.basename(HOSTILE_SKIPPED);
     // Where each text shows: once there, its text is the file's own characters, no element is
     // made of it (the place's own elements aside: the row's cells, the <bdi> that isolates a
@@ -374,6 +376,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         [MARKUP.title, MARKUP.artist, MARKUP.album].join(' — '), [MARKUP.title, MARKUP.artist, MARKUP.album], MARKUP],
       ['the heading, the same file chosen to play', async () => { await page.setFiles('#file', markupFile); return '#track'; },
         path.basename(markupFile), [path.basename(markupFile)], { title: path.basename(markupFile), artist: '', album: 'Corvelle · mountain lodge evening' }],
+      ['its album\'s tile', async () => {
+        await page.click('#libTab-albums');
+        return tileOf(MARKUP.album);
+      }, '💿' + MARKUP.album + MARKUP.artist, [MARKUP.album], null],
+      ['the album opened', async () => { await page.click(await tileOf(MARKUP.album)); return '#albumsOpen-heading'; }, MARKUP.album, [MARKUP.album], null],
+      ['its artist in the Artists tab', async () => {
+        await page.click('#libTab-artists');
+        return page.evaluate(t => [...document.querySelectorAll('#artistsList .art-open')].find(e => e.querySelector('.art-name').textContent === t)?.id, MARKUP.artist)
+          .then(id => id && '#' + id);
+      }, MARKUP.artist + '1 album · 1 track', [MARKUP.artist], null],
     ];
     for (const [where, reach, text, pieces, metadata] of PLACES) {
       const selector = await reach();
@@ -382,7 +394,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         .catch(() => {}); // what shows instead is told below
       const seen = await shown(page, selector, pieces);
       assert.equal(seen.text, text, where);
-      const own = selector.startsWith('#lib-row-') ? ['span', 'span', 'span', 'span'] : [];
+      const own = selector.startsWith('#lib-row-') ? ['span', 'span', 'span', 'span'] : selector.startsWith('#alb-tile-') ? ['div', 'span', 'span', 'span']
+        : selector.startsWith('#art-') ? ['span', 'span'] : [];
       assert.deepEqual(seen.elements.filter(name => name !== 'bdi'), own, `${where}: nothing made of the text`);
       seen.pieces.forEach((piece, i) => {
         assert.ok(piece, `${where}: ${JSON.stringify(pieces[i])} shown`);
@@ -397,6 +410,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
     // A megabyte of title in one word: its row ends in an ellipsis; playing, the heading shows
     // the start of it, cut with an ellipsis, over several lines; nothing is wider than the window.
+    await page.click('#libTab-tracks');
     const longRow = await rowOf(page, 'WWW');
     const row = await shown(page, longRow + ' .lib-title');
     assert.match(row.text, /^W{100,}…$/);
