@@ -7406,7 +7406,6 @@
     title.textContent = textClip(album.title);
     artist.textContent = textClip(album.artist);
     year.textContent = album.year ? String(album.year) : "";
-    tile.setAttribute("aria-label", [album.title, album.artist, album.year || ""].filter(Boolean).join(", "));
     if (same) return;
     coverUrl(album).then((url) => {
       if (!url || tile.album?.key !== album.key) return;
