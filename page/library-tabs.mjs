@@ -8,8 +8,8 @@ import { libRender } from './library.mjs';
 const TABS_KEY = 'corvelle-library-tab';
 const TABS = [
   { name: 'tracks', label: 'Tracks' },
-  { name: 'albums', label: 'Albums', soon: 'Albums are coming: the Tracks tab lists every track.' },
-  { name: 'artists', label: 'Artists', soon: 'Artists are coming: the Tracks tab lists every track.' },
+  { name: 'albums', label: 'Albums' },
+  { name: 'artists', label: 'Artists' },
   { name: 'playlists', label: 'Playlists' },
 ];
 
@@ -58,7 +58,7 @@ export function tabsStart() {
   list.className = 'lib-tabs';
   list.setAttribute('role', 'tablist');
   list.setAttribute('aria-label', 'Library views');
-  const panels = TABS.map(({ name, label, soon }) => {
+  const panels = TABS.map(({ name, label }) => {
     const tab = document.createElement('button');
     tab.type = 'button';
     tab.className = 'lib-tab';
@@ -73,13 +73,6 @@ export function tabsStart() {
     panel.id = 'libPanel-' + name;
     panel.setAttribute('role', 'tabpanel');
     panel.setAttribute('aria-labelledby', tab.id);
-    if (soon) {
-      const line = document.createElement('p');
-      line.className = 'mut lib-soon';
-      line.textContent = soon;
-      panel.appendChild(line);
-      panel.tabIndex = 0; // nothing in it takes focus: the panel itself does
-    }
     return panel;
   });
   list.addEventListener('keydown', tabsKey);

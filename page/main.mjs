@@ -17,6 +17,8 @@ import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
 import { tabsStart } from './library-tabs.mjs';
 import { playlistsViewStart, playlistsTakeDrop } from './playlists-view.mjs';
+import { albumsViewStart } from './albums-view.mjs';
+import { artistsViewStart } from './artists-view.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
 import { playsStart, playsStats } from './plays.mjs';
@@ -47,6 +49,8 @@ playsStart();
 demoStart(sessionStart());
 tabsStart();
 playlistsViewStart();
+albumsViewStart();
+artistsViewStart();
 vizBuild();
 
 // What the console and the tests look at: each part's own state, read through the core.

@@ -2695,11 +2695,11 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
-  function libViewUpdate(view2, changed, query, sort) {
+  function libViewUpdate(view3, changed, query, sort) {
     const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
     const words = libWords(query);
     const moving = new Set(changed);
-    const staying = view2.filter((track) => !moving.has(track));
+    const staying = view3.filter((track) => !moving.has(track));
     const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
     const out = [];
     let at = 0;
@@ -2899,20 +2899,20 @@
         rows.push({ item: track, stats: stats || {}, keys: track.keys || libKeys(track), disc: track.disc || 0, track: track.track || 0 });
       }
     }
-    const byArtist = LIB_SORTS.artist;
+    const byArtist2 = LIB_SORTS.artist;
     if (smart.order === "random") {
       for (let i = rows.length - 1; i > 0; i--) {
         const j = Math.floor(random() * (i + 1));
         [rows[i], rows[j]] = [rows[j], rows[i]];
       }
     } else if (smart.order === "artist") {
-      rows.sort(byArtist);
+      rows.sort(byArtist2);
     } else if (smart.order === "mostPlayed") {
-      rows.sort((a, b) => (b.stats.plays || 0) - (a.stats.plays || 0) || smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist(a, b));
+      rows.sort((a, b) => (b.stats.plays || 0) - (a.stats.plays || 0) || smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist2(a, b));
     } else if (smart.order === "recentlyAdded") {
-      rows.sort((a, b) => smartLatest(a.stats.added, b.stats.added) || byArtist(a, b));
+      rows.sort((a, b) => smartLatest(a.stats.added, b.stats.added) || byArtist2(a, b));
     } else if (smart.order === "lastPlayed") {
-      rows.sort((a, b) => smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist(a, b));
+      rows.sort((a, b) => smartLatest(a.stats.lastPlayed, b.stats.lastPlayed) || byArtist2(a, b));
     }
     const chosen = smart.limit > 0 ? rows.slice(0, smart.limit) : rows;
     return chosen.map((row) => row.item);
@@ -4883,18 +4883,18 @@
   function fields(...pairs) {
     const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
     const out = new Uint8Array(size);
-    const view2 = new DataView(out.buffer);
+    const view3 = new DataView(out.buffer);
     let at = 0;
     for (const [bytes, value] of pairs) {
-      if (bytes === 1) view2.setUint8(at, value);
-      else if (bytes === 2) view2.setUint16(at, value);
+      if (bytes === 1) view3.setUint8(at, value);
+      else if (bytes === 2) view3.setUint16(at, value);
       else if (bytes === 3) {
-        view2.setUint8(at, value >>> 16);
-        view2.setUint16(at + 1, value & 65535);
-      } else if (bytes === 4) view2.setUint32(at, value >>> 0);
+        view3.setUint8(at, value >>> 16);
+        view3.setUint16(at + 1, value & 65535);
+      } else if (bytes === 4) view3.setUint32(at, value >>> 0);
       else if (bytes === 8) {
-        view2.setUint32(at, Math.floor(value / 2 ** 32));
-        view2.setUint32(at + 4, value % 2 ** 32);
+        view3.setUint32(at, Math.floor(value / 2 ** 32));
+        view3.setUint32(at + 4, value % 2 ** 32);
       } else throw new RangeError(`no ${bytes}-byte field`);
       at += bytes;
     }
@@ -6682,8 +6682,8 @@
   var TABS_KEY = "corvelle-library-tab";
   var TABS = [
     { name: "tracks", label: "Tracks" },
-    { name: "albums", label: "Albums", soon: "Albums are coming: the Tracks tab lists every track." },
-    { name: "artists", label: "Artists", soon: "Artists are coming: the Tracks tab lists every track." },
+    { name: "albums", label: "Albums" },
+    { name: "artists", label: "Artists" },
     { name: "playlists", label: "Playlists" }
   ];
   var tabs = { chosen: "tracks", shown: /* @__PURE__ */ new Map() };
@@ -6724,7 +6724,7 @@
     list.className = "lib-tabs";
     list.setAttribute("role", "tablist");
     list.setAttribute("aria-label", "Library views");
-    const panels = TABS.map(({ name, label, soon }) => {
+    const panels = TABS.map(({ name, label }) => {
       const tab = document.createElement("button");
       tab.type = "button";
       tab.className = "lib-tab";
@@ -6739,13 +6739,6 @@
       panel.id = "libPanel-" + name;
       panel.setAttribute("role", "tabpanel");
       panel.setAttribute("aria-labelledby", tab.id);
-      if (soon) {
-        const line = document.createElement("p");
-        line.className = "mut lib-soon";
-        line.textContent = soon;
-        panel.appendChild(line);
-        panel.tabIndex = 0;
-      }
       return panel;
     });
     list.addEventListener("keydown", tabsKey);
@@ -7755,6 +7748,546 @@
     plLoad();
   }
 
+  // page/albums.mjs
+  var ALBUMS_VARIOUS = "Various Artists";
+  var ALBUMS_UNKNOWN = "Unknown album";
+  var LAST = "￿";
+  var byText = (a, b) => a < b ? -1 : a > b ? 1 : 0;
+  var folderOf = (path) => path.slice(0, Math.max(0, path.lastIndexOf("/")));
+  function albumsSortName(name) {
+    const folded = libFold(name).trim();
+    return folded ? folded.replace(/^(the|a)\s+(?=\S)/, "") : LAST;
+  }
+  var byPlace = (a, b) => (a.disc || 0) - (b.disc || 0) || (a.track || 0) - (b.track || 0) || byText(libFold(a.title), libFold(b.title)) || byText(a.path, b.path);
+  function albumsOf(tracks) {
+    const untold = /* @__PURE__ */ new Map();
+    for (const t2 of tracks) {
+      if (t2.albumArtist || !t2.album) continue;
+      const at = folderOf(t2.path) + "\n" + libFold(t2.album);
+      if (!untold.has(at)) untold.set(at, /* @__PURE__ */ new Set());
+      untold.get(at).add(libFold(t2.artist));
+    }
+    const groups = /* @__PURE__ */ new Map();
+    for (const t2 of tracks) {
+      const various = libFold(t2.albumArtist) === libFold(ALBUMS_VARIOUS) || !t2.albumArtist && t2.album && untold.get(folderOf(t2.path) + "\n" + libFold(t2.album)).size > 1;
+      const artist = various ? ALBUMS_VARIOUS : t2.albumArtist || t2.artist || "";
+      const key = (various ? "" + folderOf(t2.path) : libFold(artist)) + "\n" + libFold(t2.album);
+      let album = groups.get(key);
+      if (!album) groups.set(key, album = { key, title: t2.album || ALBUMS_UNKNOWN, artist, compilation: various, tracks: [] });
+      album.tracks.push(t2);
+    }
+    const albums = [...groups.values()];
+    for (const album of albums) {
+      album.tracks.sort(byPlace);
+      album.year = album.tracks.reduce((y, t2) => t2.year > 0 && (!y || t2.year < y) ? t2.year : y, 0);
+      album.duration = album.tracks.reduce((s, t2) => s + (t2.duration > 0 ? t2.duration : 0), 0);
+      album.added = album.tracks.reduce((a, t2) => Math.min(a, t2.added), Infinity);
+      album.keys = {
+        artist: albumsSortName(album.artist),
+        title: album.title === ALBUMS_UNKNOWN && !album.tracks[0].album ? LAST : libFold(album.title),
+        search: libFold([album.title, album.artist, ...new Set(album.tracks.map((t2) => t2.artist))].join("\n"))
+      };
+    }
+    return albums;
+  }
+  var byArtist = (a, b) => byText(a.keys.artist, b.keys.artist) || (a.year || LAST_YEAR) - (b.year || LAST_YEAR) || byText(a.keys.title, b.keys.title) || byText(a.key, b.key);
+  var LAST_YEAR = 1e6;
+  var ALBUMS_SORTS = {
+    artist: byArtist,
+    title: (a, b) => byText(a.keys.title, b.keys.title) || byArtist(a, b),
+    year: (a, b) => (a.year || LAST_YEAR) - (b.year || LAST_YEAR) || byArtist(a, b),
+    added: (a, b) => a.added - b.added || byArtist(a, b)
+  };
+  function albumsView(albums, query, sort) {
+    const words = libFold(query).split(/\s+/).filter(Boolean);
+    const shown = words.length ? albums.filter((a) => words.every((w) => a.keys.search.includes(w))) : albums.slice();
+    return shown.sort(ALBUMS_SORTS[sort] || ALBUMS_SORTS.artist);
+  }
+  function artistsOf(tracks, albums = albumsOf(tracks)) {
+    const artists = /* @__PURE__ */ new Map();
+    for (const album of albums) {
+      const key = libFold(album.artist);
+      let artist = artists.get(key);
+      if (!artist) artists.set(key, artist = { key, name: album.artist, sortName: albumsSortName(album.artist), albums: [], appearsOn: [] });
+      artist.albums.push(album);
+    }
+    for (const album of albums) {
+      const owner = libFold(album.artist);
+      for (const t2 of album.tracks) {
+        const artist = artists.get(libFold(t2.artist));
+        if (artist && artist.key !== owner) artist.appearsOn.push(t2);
+      }
+    }
+    const out = [...artists.values()];
+    for (const artist of out) {
+      artist.albums.sort((a, b) => (a.year || LAST_YEAR) - (b.year || LAST_YEAR) || byText(a.keys.title, b.keys.title));
+      artist.albumCount = artist.albums.length;
+      artist.trackCount = artist.albums.reduce((n, a) => n + a.tracks.length, 0) + artist.appearsOn.length;
+    }
+    return out.sort((a, b) => byText(a.sortName, b.sortName) || byText(a.key, b.key));
+  }
+  var plural = (n, one) => n.toLocaleString("en-US") + " " + one + (n === 1 ? "" : "s");
+  var artistsCountText = (artist) => plural(artist.albumCount, "album") + " · " + plural(artist.trackCount, "track");
+
+  // page/albums-view.mjs
+  var TILE_W = 160;
+  var TILE_H = 226;
+  var TILE_GAP = 14;
+  var GRID_ROWS_SHOWN = 3;
+  var GRID_MARGIN = 10;
+  var GRID_OVERSCAN = 1;
+  function tileElement() {
+    const tile = document.createElement("div");
+    tile.className = "alb-tile";
+    tile.setAttribute("role", "option");
+    const art = document.createElement("div");
+    art.className = "alb-art";
+    art.setAttribute("aria-hidden", "true");
+    art.textContent = "💿";
+    tile.appendChild(art);
+    for (const part of ["alb-title", "alb-artist", "alb-year"]) {
+      const span = document.createElement("span");
+      span.className = part;
+      tile.appendChild(span);
+    }
+    return tile;
+  }
+  function tileFill(tile, album) {
+    const same = tile.album && tile.album.key === album.key;
+    if (!same) tileEmpty(tile);
+    tile.album = album;
+    const [, title, artist, year] = tile.children;
+    title.textContent = textClip(album.title);
+    artist.textContent = textClip(album.artist);
+    year.textContent = album.year ? String(album.year) : "";
+    if (same) return;
+    coverUrl(album).then((url) => {
+      if (!url || tile.album?.key !== album.key) return;
+      tile.firstElementChild.style.backgroundImage = 'url("' + url + '")';
+      tile.firstElementChild.classList.add("cover");
+    }, () => {
+    });
+  }
+  function tileEmpty(tile) {
+    if (!tile.album) return;
+    coverRelease(tile.album);
+    tile.album = null;
+    tile.firstElementChild.style.backgroundImage = "";
+    tile.firstElementChild.classList.remove("cover");
+  }
+  function albumShow(box2, album, back) {
+    box2.hidden = false;
+    box2.album = album;
+    const heading = box2.querySelector(".alb-heading");
+    heading.textContent = textClip(album.title);
+    box2.querySelector(".alb-by").textContent = textClip(album.artist) + (album.year ? " · " + album.year : "");
+    const length = libDurationText(album.duration);
+    box2.querySelector(".alb-total").textContent = libCountText(album.tracks.length) + (length ? " · " + length : "");
+    const several = new Set(album.tracks.map((t2) => t2.artist)).size > 1;
+    const discs = new Set(album.tracks.map((t2) => t2.disc || 0)).size > 1;
+    box2.querySelector(".alb-tracks").replaceChildren(...album.tracks.map((t2, i) => {
+      const li = document.createElement("li");
+      const row = document.createElement("button");
+      row.type = "button";
+      row.className = "alb-track";
+      row.dataset.index = i;
+      const place = (discs ? (t2.disc || 0) + "-" : "") + (t2.track || "");
+      const parts = [
+        ["alb-no", place],
+        ["alb-name", textClip(t2.title)],
+        ["alb-who", several ? textClip(t2.artist) : ""],
+        ["alb-len", t2.file ? libDurationText(t2.duration) : "missing"]
+      ];
+      for (const [cls, text2] of parts) {
+        const span = document.createElement("span");
+        span.className = cls;
+        span.textContent = text2;
+        row.appendChild(span);
+      }
+      row.classList.toggle("on", t2 === lib.current);
+      li.appendChild(row);
+      return li;
+    }));
+    box2.back = back;
+  }
+  function albumBox(parent, id) {
+    const box2 = document.createElement("div");
+    box2.className = "alb-open";
+    box2.id = id;
+    box2.hidden = true;
+    box2.setAttribute("role", "region");
+    box2.setAttribute("aria-labelledby", id + "-heading");
+    box2.innerHTML = `<div class="row alb-open-tools">
+      <button class="btn alb-back" type="button">← Back</button>
+      <button class="btn alb-play" type="button">▶ Play</button>
+      <button class="btn alb-shuffle" type="button">🔀 Shuffle</button>
+    </div>
+    <h3 class="alb-heading" id="${id}-heading"></h3>
+    <p class="mut alb-by"></p>
+    <ol class="alb-tracks"></ol>
+    <p class="mut alb-total"></p>`;
+    const name = () => box2.album.title;
+    box2.querySelector(".alb-back").addEventListener("click", () => box2.back());
+    box2.querySelector(".alb-play").addEventListener("click", () => libPlayQueue(box2.album.tracks, null, name()));
+    box2.querySelector(".alb-shuffle").addEventListener("click", () => libPlayQueue(libShuffled(box2.album.tracks), null, name()));
+    box2.querySelector(".alb-tracks").addEventListener("click", (e) => {
+      const row = e.target.closest(".alb-track");
+      if (row) libPlayQueue(box2.album.tracks, box2.album.tracks[Number(row.dataset.index)], name());
+    });
+    box2.addEventListener("keydown", (e) => {
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      e.stopPropagation();
+      box2.back();
+    });
+    parent.appendChild(box2);
+    return box2;
+  }
+  var grid = {
+    albums: [],
+    // every album, made from the library's tracks
+    view: [],
+    // the albums shown: search and sort applied
+    stale: true,
+    // the library changed since albums were made
+    query: "",
+    sort: "artist",
+    active: 0,
+    // the tile the keyboard is on
+    tiles: /* @__PURE__ */ new Map(),
+    // index in view → its tile element
+    spare: [],
+    // tile elements not in use
+    cols: 1,
+    queued: false,
+    open: null
+    // the album opened, or null
+  };
+  var gridEl = () => document.getElementById("albumsGrid");
+  function gridColumns() {
+    return Math.max(1, Math.floor((gridEl().clientWidth - 2 * GRID_MARGIN + TILE_GAP) / (TILE_W + TILE_GAP)));
+  }
+  function gridRefresh() {
+    if (grid.stale) {
+      grid.albums = albumsOf(lib.tracks);
+      grid.stale = false;
+    }
+    const activeAlbum = grid.view[grid.active];
+    grid.view = albumsView(grid.albums, grid.query, grid.sort);
+    const at = activeAlbum ? grid.view.findIndex((a) => a.key === activeAlbum.key) : -1;
+    grid.active = Math.max(0, at);
+    for (const tile of grid.tiles.values()) {
+      tileEmpty(tile);
+      grid.spare.push(tile);
+    }
+    grid.tiles.clear();
+    const count = grid.albums.length;
+    document.getElementById("albumsCount").textContent = count.toLocaleString("en-US") + (count === 1 ? " album" : " albums") + (grid.view.length !== count ? " · " + grid.view.length.toLocaleString("en-US") + " shown" : "");
+    document.getElementById("albumsNone").hidden = grid.albums.length > 0;
+    gridEl().hidden = !grid.albums.length;
+    if (grid.open) {
+      const again = grid.albums.find((a) => a.key === grid.open.key);
+      if (again) {
+        grid.open = again;
+        albumShow(document.getElementById("albumsOpen"), again, gridBack);
+      }
+    }
+    gridRender();
+  }
+  function gridRender() {
+    const el = gridEl();
+    if (el.hidden || !el.clientWidth) return;
+    grid.cols = gridColumns();
+    const rows = Math.ceil(grid.view.length / grid.cols);
+    const canvas = el.firstElementChild;
+    canvas.style.height = rows * TILE_H + "px";
+    el.style.height = Math.min(GRID_ROWS_SHOWN, Math.max(rows, 1)) * TILE_H + 2 * GRID_MARGIN + "px";
+    const firstRow = Math.max(0, Math.floor(el.scrollTop / TILE_H) - GRID_OVERSCAN);
+    const lastRow = Math.min(rows, Math.ceil((el.scrollTop + el.clientHeight) / TILE_H) + GRID_OVERSCAN);
+    const first = firstRow * grid.cols, last = Math.min(grid.view.length, lastRow * grid.cols);
+    for (const [i, tile] of grid.tiles) {
+      if (i >= first && i < last) continue;
+      tileEmpty(tile);
+      grid.tiles.delete(i);
+      grid.spare.push(tile);
+    }
+    for (let i = first; i < last; i++) {
+      let tile = grid.tiles.get(i);
+      if (!tile) {
+        tile = grid.spare.pop() || canvas.appendChild(tileElement());
+        grid.tiles.set(i, tile);
+      }
+      tile.id = "alb-tile-" + i;
+      tile.dataset.index = i;
+      tile.hidden = false;
+      tile.style.transform = `translate(${i % grid.cols * (TILE_W + TILE_GAP)}px,${Math.floor(i / grid.cols) * TILE_H}px)`;
+      tile.classList.toggle("active", i === grid.active);
+      tile.setAttribute("aria-selected", String(i === grid.active));
+      tileFill(tile, grid.view[i]);
+    }
+    for (const tile of grid.spare) tile.hidden = true;
+    el.setAttribute("aria-activedescendant", grid.tiles.has(grid.active) ? "alb-tile-" + grid.active : "");
+  }
+  function gridRenderSoon() {
+    if (grid.queued) return;
+    grid.queued = true;
+    requestAnimationFrame(() => {
+      grid.queued = false;
+      gridRender();
+    });
+  }
+  function gridScrollTo(index) {
+    const el = gridEl();
+    const top = Math.floor(index / grid.cols) * TILE_H;
+    if (top < el.scrollTop) el.scrollTop = top;
+    else if (top + TILE_H > el.scrollTop + el.clientHeight) el.scrollTop = top + TILE_H - el.clientHeight;
+    gridRender();
+  }
+  function gridOpen(index) {
+    const album = grid.view[index];
+    if (!album) return;
+    grid.active = index;
+    grid.open = album;
+    const box2 = document.getElementById("albumsOpen");
+    albumShow(box2, album, gridBack);
+    document.getElementById("albumsBrowse").hidden = true;
+    box2.querySelector(".alb-play").focus();
+  }
+  function gridBack() {
+    grid.open = null;
+    document.getElementById("albumsOpen").hidden = true;
+    document.getElementById("albumsBrowse").hidden = false;
+    gridScrollTo(grid.active);
+    gridEl().focus();
+  }
+  function gridKey(e) {
+    if (!grid.view.length || e.altKey || e.ctrlKey || e.metaKey) return;
+    const page = grid.cols * Math.max(1, Math.floor(gridEl().clientHeight / TILE_H));
+    const moves = {
+      ArrowRight: 1,
+      ArrowLeft: -1,
+      ArrowDown: grid.cols,
+      ArrowUp: -grid.cols,
+      PageDown: page,
+      PageUp: -page,
+      Home: -Infinity,
+      End: Infinity
+    };
+    if (e.key === "Enter") gridOpen(grid.active);
+    else if (e.key in moves) {
+      const to = grid.active + moves[e.key];
+      if ((e.key === "ArrowUp" || e.key === "ArrowDown") && (to < 0 || to >= grid.view.length)) {
+        e.preventDefault();
+        return;
+      }
+      grid.active = Math.min(grid.view.length - 1, Math.max(0, to));
+      gridScrollTo(grid.active);
+    } else return;
+    e.preventDefault();
+  }
+  function gridBuildPanel() {
+    const panel = tabsPanel("albums");
+    panel.innerHTML = `<div id="albumsBrowse">
+      <div class="row lib-tools">
+        <input type="search" id="albumsSearch" placeholder="Search album, artist" aria-label="Search the albums" autocomplete="off">
+        <label>Sort <select id="albumsSort">
+          <option value="artist">Artist</option><option value="title">Title</option><option value="year">Year</option><option value="added">Date added</option>
+        </select></label>
+        <span id="albumsCount" class="mut"></span>
+      </div>
+      <div id="albumsGrid" class="alb-grid" role="listbox" tabindex="0" aria-label="Albums" aria-orientation="horizontal"><div class="alb-canvas"></div></div>
+      <p class="mut lib-soon" id="albumsNone">No albums yet: choose a folder or add files.</p>
+    </div>`;
+    albumBox(panel, "albumsOpen");
+    document.getElementById("albumsSearch").addEventListener("input", (e) => {
+      grid.query = e.target.value;
+      gridRefresh();
+    });
+    document.getElementById("albumsSort").addEventListener("change", (e) => {
+      grid.sort = e.target.value;
+      gridRefresh();
+    });
+    const el = gridEl();
+    el.addEventListener("scroll", gridRenderSoon, { passive: true });
+    el.addEventListener("keydown", gridKey);
+    el.addEventListener("click", (e) => {
+      const tile = e.target.closest(".alb-tile");
+      if (tile) gridOpen(Number(tile.dataset.index));
+    });
+    new ResizeObserver(gridRenderSoon).observe(el);
+  }
+  function albumsViewStart() {
+    gridBuildPanel();
+    libWatch((what) => {
+      if (what !== "list" && what !== "files") return;
+      grid.stale = true;
+      if (!tabsPanel("albums").hidden) gridRefresh();
+    });
+    tabsOnShow("albums", gridRefresh);
+    if (!tabsPanel("albums").hidden) gridRefresh();
+  }
+
+  // page/artists-view.mjs
+  var view2 = {
+    artists: [],
+    stale: true,
+    open: null,
+    // the artist opened
+    album: null,
+    // the album opened from their page
+    shown: ""
+    // what the list shows: names and counts
+  };
+  var $id = (id) => document.getElementById(id);
+  function artistsRefresh() {
+    if (view2.stale) {
+      view2.artists = artistsOf(lib.tracks);
+      view2.stale = false;
+    }
+    $id("artistsNone").hidden = view2.artists.length > 0;
+    const shown = view2.artists.map((a) => a.name + "\n" + artistsCountText(a)).join("\n");
+    if (shown === view2.shown) return;
+    view2.shown = shown;
+    artistsDrawList();
+    if (view2.open) {
+      const again = view2.artists.find((a) => a.key === view2.open.key);
+      if (again) artistShow(again, { focus: false });
+      else artistBack();
+    }
+  }
+  function artistsDrawList() {
+    $id("artistsList").replaceChildren(...view2.artists.map((artist, i) => {
+      const li = document.createElement("li");
+      const open = document.createElement("button");
+      open.type = "button";
+      open.className = "art-open";
+      open.id = "art-" + i;
+      open.dataset.index = i;
+      const name = document.createElement("span");
+      name.className = "art-name";
+      name.textContent = textClip(artist.name);
+      const meta = document.createElement("span");
+      meta.className = "art-meta mut";
+      meta.textContent = artistsCountText(artist);
+      open.append(name, meta);
+      li.appendChild(open);
+      return li;
+    }));
+  }
+  function artistShow(artist, { focus = true } = {}) {
+    view2.open = artist;
+    $id("artistsBrowse").hidden = true;
+    const page = $id("artistPage");
+    page.hidden = !!view2.album;
+    $id("artistPage-heading").textContent = textClip(artist.name);
+    $id("artistCounts").textContent = artistsCountText(artist);
+    const tiles = $id("artistAlbums");
+    for (const tile of tiles.children) tileEmpty(tile);
+    tiles.replaceChildren(...artist.albums.map((album, i) => {
+      const tile = document.createElement("button");
+      tile.type = "button";
+      tile.className = "alb-tile";
+      tile.dataset.index = i;
+      const art = document.createElement("span");
+      art.className = "alb-art";
+      art.setAttribute("aria-hidden", "true");
+      art.textContent = "💿";
+      tile.appendChild(art);
+      for (const part of ["alb-title", "alb-artist", "alb-year"]) {
+        const span = document.createElement("span");
+        span.className = part;
+        tile.appendChild(span);
+      }
+      tileFill(tile, album);
+      return tile;
+    }));
+    $id("artistAppears").hidden = !artist.appearsOn.length;
+    $id("artistAppearsList").replaceChildren(...artist.appearsOn.map((t2, i) => {
+      const li = document.createElement("li");
+      const row = document.createElement("button");
+      row.type = "button";
+      row.className = "alb-track";
+      row.dataset.index = i;
+      for (const [cls, text2] of [["alb-name", textClip(t2.title)], ["alb-who", textClip(t2.album)], ["alb-len", libDurationText(t2.duration)]]) {
+        const span = document.createElement("span");
+        span.className = cls;
+        span.textContent = text2;
+        row.appendChild(span);
+      }
+      li.appendChild(row);
+      return li;
+    }));
+    if (focus) $id("artistBack").focus();
+  }
+  function artistBack() {
+    const was = view2.open;
+    view2.open = null;
+    view2.album = null;
+    for (const tile of $id("artistAlbums").children) tileEmpty(tile);
+    $id("artistPage").hidden = true;
+    $id("artistAlbum").hidden = true;
+    $id("artistsBrowse").hidden = false;
+    const at = was ? view2.artists.findIndex((a) => a.key === was.key) : -1;
+    const button = $id("artistsList").querySelector(`[data-index="${Math.max(0, at)}"]`);
+    if (button) button.focus();
+  }
+  function albumOpen(index) {
+    view2.album = view2.open.albums[index];
+    $id("artistPage").hidden = true;
+    const box2 = $id("artistAlbum");
+    albumShow(box2, view2.album, () => albumBack(index));
+    box2.querySelector(".alb-play").focus();
+  }
+  function albumBack(index) {
+    view2.album = null;
+    $id("artistAlbum").hidden = true;
+    $id("artistPage").hidden = false;
+    $id("artistAlbums").children[index]?.focus();
+  }
+  function artistsBuildPanel() {
+    const panel = tabsPanel("artists");
+    panel.innerHTML = `<div id="artistsBrowse">
+      <ul id="artistsList" class="art-list" aria-label="Artists"></ul>
+      <p class="mut lib-soon" id="artistsNone">No artists yet: choose a folder or add files.</p>
+    </div>
+    <div id="artistPage" class="art-page" role="region" aria-labelledby="artistPage-heading" hidden>
+      <div class="row"><button class="btn" id="artistBack" type="button">← Artists</button></div>
+      <h3 id="artistPage-heading"></h3>
+      <p class="mut" id="artistCounts"></p>
+      <div id="artistAlbums" class="art-albums" role="group" aria-label="Albums"></div>
+      <div id="artistAppears"><h4>Appears on</h4><ol id="artistAppearsList" class="alb-tracks"></ol></div>
+    </div>`;
+    albumBox(panel, "artistAlbum");
+    $id("artistsList").addEventListener("click", (e) => {
+      const button = e.target.closest(".art-open");
+      if (button) artistShow(view2.artists[Number(button.dataset.index)]);
+    });
+    $id("artistBack").addEventListener("click", artistBack);
+    $id("artistAlbums").addEventListener("click", (e) => {
+      const tile = e.target.closest(".alb-tile");
+      if (tile) albumOpen(Number(tile.dataset.index));
+    });
+    $id("artistAppearsList").addEventListener("click", (e) => {
+      const row = e.target.closest(".alb-track");
+      if (row) libPlayQueue(view2.open.appearsOn, view2.open.appearsOn[Number(row.dataset.index)], view2.open.name);
+    });
+    $id("artistPage").addEventListener("keydown", (e) => {
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      artistBack();
+    });
+  }
+  function artistsViewStart() {
+    artistsBuildPanel();
+    libWatch((what) => {
+      if (what !== "list" && what !== "files") return;
+      view2.stale = true;
+      if (!tabsPanel("artists").hidden) artistsRefresh();
+    });
+    tabsOnShow("artists", artistsRefresh);
+    if (!tabsPanel("artists").hidden) artistsRefresh();
+  }
+
   // page/main.mjs
   themesStart();
   coreStart({ home: PLAYLIST });
@@ -7780,6 +8313,8 @@
   demoStart(sessionStart());
   tabsStart();
   playlistsViewStart();
+  albumsViewStart();
+  artistsViewStart();
   vizBuild();
   Object.assign(core.parts, {
     sound,

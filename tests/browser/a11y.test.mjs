@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { until, useHarness } from './harness.mjs';
+import path from 'node:path';
+import { until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const h = useHarness({ skins: { 'wood-01': '#6b4a2b' } });
@@ -47,9 +48,10 @@ test('every control has an accessible name', async () => {
     const labelled = el.getAttribute('aria-label') || (el.labels && [...el.labels].map(l => l.textContent.trim()).join(' '));
     return [el.id || el.className || el.type, (labelled || el.textContent || '').trim()];
   }));
-  // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12 and
-  // the smart playlist editor's 8.
-  assert.equal(names.length, 60);
+  // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12,
+  // the smart playlist editor's 8, the Albums tab's 5 (search, sort; an album's Back, Play,
+  // Shuffle) and the Artists tab's 4 (Back; an album's three).
+  assert.equal(names.length, 69);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
@@ -94,5 +96,33 @@ test('axe finds no serious or critical violation in the Playlists tab, a playlis
     await page.click('#plNewSmart');
     await page.click('#smAddGroup');
     assert.deepEqual(await audit(page), [], `${theme}, the smart editor`);
+  }
+});
+
+test('axe finds no serious or critical violation in the Albums tab, its grid and an album open, and the Artists tab, an artist open, in a dark, a light and the vintage theme', async () => {
+  const folder = path.join(h.fixtures.root, 'views');
+  const TRACKS = [
+    { path: 'Music/Duo/01.mp3', title: 'Morning', artist: 'The Duo', album: 'Rooms', track: '1', year: '2001', freq: 500, seconds: 1 },
+    { path: 'Music/Duo/02.mp3', title: 'Evening', artist: 'The Duo', album: 'Rooms', track: '2', year: '2001', freq: 600, seconds: 1 },
+    { path: 'Music/Mix/01.mp3', title: 'Guest', artist: 'Solo Act', album: 'Mix', track: '1', freq: 700, seconds: 1 },
+    { path: 'Music/Mix/02.mp3', title: 'Return', artist: 'The Duo', album: 'Mix', track: '2', freq: 800, seconds: 1 },
+  ];
+  await Promise.all(TRACKS.map(t => writeTaggedTrack(folder, t)));
+  for (const theme of ['nord', 'github-light', 'vintage-radio']) {
+    const page = await h.open(`/?theme=${theme}&skin=wood-01`);
+    await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
+    await page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music'));
+    await until(page, () => core.parts.lib.state.tracks.filter(t => t.state === 'read').length === 4, undefined, { what: 'the tags' });
+    await page.click('#libTab-albums');
+    await until(page, () => document.querySelectorAll('#albumsGrid .alb-tile:not([hidden])').length === 2, undefined, { what: 'two tiles' });
+    await page.focus('#albumsGrid');
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await audit(page), [], `${theme}, the grid`);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await audit(page), [], `${theme}, an album open`);
+    await page.click('#libTab-artists');
+    assert.deepEqual(await audit(page), [], `${theme}, the artists`);
+    await page.click('#artistsList .art-open');
+    assert.deepEqual(await audit(page), [], `${theme}, an artist open`);
   }
 });

@@ -107,7 +107,8 @@ export async function writeTaggedTrack(root, t) {
     args.push('-i', cover, '-map', '0:a', '-map', '1:v', '-c:v', 'copy', '-metadata:s:v', 'comment=Cover (front)');
   }
   args.push('-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3');
-  for (const key of ['title', 'artist', 'album', 'track']) if (t[key]) args.push('-metadata', `${key}=${t[key]}`);
+  const names = { title: 'title', artist: 'artist', album: 'album', track: 'track', disc: 'disc', albumArtist: 'album_artist', year: 'date' };
+  for (const [key, name] of Object.entries(names)) if (t[key]) args.push('-metadata', `${name}=${t[key]}`);
   await run('ffmpeg', [...args, '-y', file]);
 }
 

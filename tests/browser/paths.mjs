@@ -53,6 +53,18 @@ const SESSION = [
   { path: 'Music/Harbour Lights/03 Tide.mp3', title: 'Tide', artist: 'Mira Kova', album: 'Harbour Lights', track: '3', freq: 660, seconds: 12, cover: 'green' },
   { path: 'Music/Harbour Lights/04 Swell.mp3', title: 'Swell', artist: 'Mira Kova', album: 'Harbour Lights', track: '4', freq: 770, seconds: 12, cover: 'green' },
 ];
+// The Albums and Artists tabs: two albums of one artist (one of two discs, its files named out of
+// disc order), a compilation with that artist on it, and a track with no album tag (its folder's
+// name stands in); one album brought in later, for the order they were added in.
+const VIEWS = [
+  { path: 'Music/Zephyrs/Long Way/a Return.mp3', title: 'Return', artist: 'The Zephyrs', album: 'Long Way', disc: '2', track: '1', year: '2004', freq: 400, seconds: 4 },
+  { path: 'Music/Zephyrs/Long Way/b Start.mp3', title: 'Start', artist: 'The Zephyrs', album: 'Long Way', disc: '1', track: '1', year: '2004', freq: 500, seconds: 4 },
+  { path: 'Music/Zephyrs/Long Way/c Road.mp3', title: 'Road', artist: 'The Zephyrs', album: 'Long Way', disc: '1', track: '2', year: '2004', freq: 600, seconds: 4 },
+  { path: 'Music/Hits/01 Bright.mp3', title: 'Bright', artist: 'Anna Bell', album: 'Summer Hits', track: '1', year: '2010', freq: 700, seconds: 2 },
+  { path: 'Music/Hits/02 Cover.mp3', title: 'Cover', artist: 'The Zephyrs', album: 'Summer Hits', track: '2', year: '2010', freq: 800, seconds: 2 },
+  { path: 'Music/Loose/Odd one.mp3', title: 'Odd one', artist: 'Anna Bell', freq: 900, seconds: 2 },
+];
+const VIEWS_LATER = { path: 'Early/01 First light.mp3', title: 'First light', artist: 'The Zephyrs', album: 'Early', track: '1', year: '1999', freq: 300, seconds: 2 };
 const STRAY = { path: 'stray.mp3', title: 'Stray', artist: 'Nobody', album: 'Loose', track: '1', freq: 880, seconds: 12 };
 
 
@@ -421,6 +433,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       return titles.length === 4 && titles.some(t => t.startsWith('WWW')) && !titles.some(t => names.includes(t));
     }, HOSTILE.slice(0, 3).map(t => path.basename(t.path, '.mp3')), { what: 'the rows with their tags', timeout: 10000 });
     const markupFile = path.join(folder, HOSTILE[2].path);
+    const tileOf = title => page.evaluate(t => [...document.querySelectorAll('#albumsGrid .alb-tile')]
+      .find(e => e.querySelector('.alb-title').textContent === t)?.id, title).then(id => id && '#' + id);
     const skippedName = path.basename(HOSTILE_SKIPPED);
     // Where each text shows: once there, its text is the file's own characters, no element is
     // made of it (the place's own elements aside: the row's cells, the <bdi> that isolates a
@@ -438,6 +452,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       // Chosen alone, the file is named by its tags as its row is.
       ['the heading, the same file chosen to play', async () => { await page.setFiles('#file', markupFile); return '#track'; },
         [MARKUP.title, MARKUP.artist, MARKUP.album].join(' — '), [MARKUP.title, MARKUP.artist, MARKUP.album], MARKUP],
+      ['its album\'s tile', async () => {
+        await page.click('#libTab-albums');
+        return tileOf(MARKUP.album);
+      }, '💿' + MARKUP.album + MARKUP.artist, [MARKUP.album], null],
+      ['the album opened', async () => { await page.click(await tileOf(MARKUP.album)); return '#albumsOpen-heading'; }, MARKUP.album, [MARKUP.album], null],
+      ['its artist in the Artists tab', async () => {
+        await page.click('#libTab-artists');
+        return page.evaluate(t => [...document.querySelectorAll('#artistsList .art-open')].find(e => e.querySelector('.art-name').textContent === t)?.id, MARKUP.artist)
+          .then(id => id && '#' + id);
+      }, MARKUP.artist + '1 album · 1 track', [MARKUP.artist], null],
     ];
     for (const [where, reach, text, pieces, metadata] of PLACES) {
       const selector = await reach();
@@ -446,7 +470,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         .catch(() => {}); // what shows instead is told below
       const seen = await shown(page, selector, pieces);
       assert.equal(seen.text, text, where);
-      const own = selector.startsWith('#lib-row-') ? ['span', 'span', 'span', 'span'] : [];
+      const own = selector.startsWith('#lib-row-') ? ['span', 'span', 'span', 'span'] : selector.startsWith('#alb-tile-') ? ['div', 'span', 'span', 'span']
+        : selector.startsWith('#art-') ? ['span', 'span'] : [];
       assert.deepEqual(seen.elements.filter(name => name !== 'bdi'), own, `${where}: nothing made of the text`);
       seen.pieces.forEach((piece, i) => {
         assert.ok(piece, `${where}: ${JSON.stringify(pieces[i])} shown`);
@@ -461,6 +486,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
     // A megabyte of title in one word: its row ends in an ellipsis; playing, the heading shows
     // the start of it, cut with an ellipsis, over several lines; nothing is wider than the window.
+    await page.click('#libTab-tracks');
     const longRow = await rowOf(page, 'WWW');
     const row = await shown(page, longRow + ' .lib-title');
     assert.match(row.text, /^W{100,}…$/);
@@ -1323,7 +1349,10 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual(await tabsShown(page), { ...one('Tracks'), focused: null });
     await page.click('#libTab-albums');
     assert.deepEqual(await tabsShown(page), { ...one('Albums'), focused: 'Albums' });
-    assert.match(await page.evaluate(() => document.getElementById('libPanel-albums').textContent), /^Albums are coming/);
+    assert.deepEqual(await page.evaluate(() => {
+      const panel = document.getElementById('libPanel-albums');
+      return [Boolean(panel.querySelector('#albumsSearch')), panel.querySelector('#albumsNone').textContent];
+    }), [true, 'No albums yet: choose a folder or add files.'], 'the Albums panel, empty');
     // [key, the tab then selected and focused]: round at both ends.
     const KEYS = [['ArrowRight', 'Artists'], ['ArrowRight', 'Playlists'], ['ArrowRight', 'Tracks'], ['ArrowLeft', 'Playlists'],
       ['Home', 'Tracks'], ['ArrowLeft', 'Playlists'], ['End', 'Playlists'], ['ArrowLeft', 'Artists']];
@@ -1340,6 +1369,133 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual(await tabsShown(page), { ...one('Tracks'), focused: 'Tracks' });
     await page.reload();
     await page.until(() => document.getElementById('libTab-tracks')?.getAttribute('aria-selected') === 'true', undefined, { what: 'Tracks after the reload' });
+  });
+
+  // The views' folder brought in, the last album a moment later through Add files.
+  let viewsWritten = null;
+  const addViews = async page => {
+    const folder = path.join(h.fixtures.root, 'views');
+    viewsWritten ??= Promise.all([...VIEWS, VIEWS_LATER].map(t => writeTaggedTrack(folder, t)));
+    await viewsWritten;
+    await bringIn(page, folder, 'Music', VIEWS.map(t => t.path));
+    await page.until(() => core.parts.lib.state.tracks.filter(t => t.state === 'read').length === 6, undefined, { what: 'six tracks read', timeout: 10000 });
+    await page.setFiles('#libraryFiles', [path.join(folder, VIEWS_LATER.path)]);
+    await page.until(() => core.parts.lib.state.tracks.filter(t => t.state === 'read').length === 7, undefined, { what: 'the seventh read', timeout: 10000 });
+  };
+  // The grid's tiles as drawn, in their order: "title · artist · year".
+  const tiles = page => page.evaluate(() => [...document.querySelectorAll('#albumsGrid .alb-tile:not([hidden])')]
+    .sort((a, b) => a.dataset.index - b.dataset.index)
+    .map(t => [...t.querySelectorAll('span')].map(s => s.textContent).filter(Boolean).join(' · ')));
+  const activeTile = page => page.evaluate(() => {
+    const grid = document.getElementById('albumsGrid');
+    const tile = document.getElementById(grid.getAttribute('aria-activedescendant'));
+    return { focused: document.activeElement === grid, tile: tile && tile.querySelector('.alb-title').textContent };
+  });
+  const albumShown = page => page.evaluate(() => {
+    const box = document.getElementById('albumsOpen');
+    return box.hidden ? null : {
+      region: [box.getAttribute('role'), document.getElementById(box.getAttribute('aria-labelledby')).textContent],
+      by: box.querySelector('.alb-by').textContent,
+      tracks: [...box.querySelectorAll('.alb-track')].map(r => [...r.children].map(s => s.textContent).filter(Boolean).join(' ')),
+      total: box.querySelector('.alb-total').textContent,
+    };
+  });
+  const playingTitle = (page, title) => page.until(t => !audio.paused && core.time() > 0.2 &&
+    document.getElementById('track').textContent.startsWith(t + ' — '), title, { what: title, timeout: 10000 });
+
+  test(`${kind}: the Albums tab: the grid in each sort and searched, opened by click and by keys, the album in disc and track order with its total; Play and ⏭; Escape back to its tile`, async () => {
+    const page = await open();
+    await addViews(page);
+    await page.click('#libTab-albums');
+    // The track with no album tag is on its folder's album; where it came through Add files
+    // (Firefox), without a folder, on its artist's "Unknown album", titled last.
+    const LOOSE = kind === 'firefox' ? 'Unknown album · Anna Bell' : 'Loose · Anna Bell';
+    const [EARLY, LONG, HITS] = ['Early · The Zephyrs · 1999', 'Long Way · The Zephyrs · 2004', 'Summer Hits · Various Artists · 2010'];
+    // [sort, the tiles in order]
+    const SORTS = [
+      ['artist', [LOOSE, HITS, EARLY, LONG]],
+      ['title', kind === 'firefox' ? [EARLY, LONG, HITS, LOOSE] : [EARLY, LONG, LOOSE, HITS]],
+      ['year', [EARLY, LONG, HITS, LOOSE]],
+    ];
+    for (const [sort, want] of SORTS) {
+      await page.select('#albumsSort', sort);
+      assert.deepEqual(await tiles(page), want, `by ${sort}`);
+    }
+    await page.select('#albumsSort', 'added');
+    const added = await tiles(page);
+    assert.equal(added.length, 4);
+    assert.equal(added[3], EARLY, 'the album brought in last comes last');
+    await page.select('#albumsSort', 'artist');
+    const search = text => page.evaluate(t => {
+      const box = document.getElementById('albumsSearch');
+      box.value = t;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    }, text);
+    await search('ZEPHYRS');
+    assert.deepEqual(await tiles(page), SORTS[0][1].slice(1), 'a track artist finds the compilation too');
+    await search('');
+    assert.equal(await page.evaluate(() => document.getElementById('albumsCount').textContent), '4 albums');
+
+    // A click opens: its tracks in disc and track order, each length and the total.
+    await page.click('#albumsGrid .alb-tile[data-index="3"]');
+    const LONG_WAY = { region: ['region', 'Long Way'], by: 'The Zephyrs · 2004', tracks: ['1-1 Start 0:04', '1-2 Road 0:04', '2-1 Return 0:04'], total: '3 tracks · 0:12' };
+    assert.deepEqual(await albumShown(page), LONG_WAY);
+    await page.press('Escape');
+    assert.equal(await albumShown(page), null);
+    assert.deepEqual(await activeTile(page), { focused: true, tile: 'Long Way' }, 'Escape: back on its tile');
+
+    // Two columns, so up and down go by a row: [key, the tile then active].
+    await page.evaluate(() => { document.getElementById('albumsGrid').style.width = '400px'; });
+    await page.until(() => document.querySelector('#albumsGrid .alb-tile[data-index="2"]')?.style.transform === 'translate(0px, 226px)',
+      undefined, { what: 'two columns' });
+    const loose = LOOSE.split(' · ')[0];
+    const KEYS = [['Home', loose], ['ArrowDown', 'Early'], ['ArrowRight', 'Long Way'], ['ArrowUp', 'Summer Hits'], ['ArrowUp', 'Summer Hits'],
+      ['ArrowLeft', loose], ['End', 'Long Way'], ['ArrowDown', 'Long Way'], ['ArrowLeft', 'Early']];
+    for (const [key, want] of KEYS) {
+      await page.press(key);
+      assert.deepEqual(await activeTile(page), { focused: true, tile: want }, `${key} → ${want}`);
+    }
+    await page.press('ArrowRight');
+    await page.press('Enter');
+    assert.deepEqual(await albumShown(page), LONG_WAY, 'Enter opens');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'btn alb-play');
+    await page.press('Enter'); // ▶ Play
+    await playingTitle(page, 'Start');
+    await page.click('#next');
+    await playingTitle(page, 'Road');
+    // A track of the album plays the album from it.
+    await page.click('#albumsOpen .alb-track[data-index="2"]');
+    await playingTitle(page, 'Return');
+    await page.press('Escape');
+    assert.deepEqual(await activeTile(page), { focused: true, tile: 'Long Way' });
+  });
+
+  test(`${kind}: the Artists tab: album artists in name order with "The" ignored, their counts; one opened lists their albums and where they appear on others'; Escape back`, async () => {
+    const page = await open();
+    await addViews(page);
+    await page.click('#libTab-artists');
+    const artists = () => page.evaluate(() => [...document.querySelectorAll('#artistsList .art-open')]
+      .map(b => b.querySelector('.art-name').textContent + ': ' + b.querySelector('.art-meta').textContent));
+    const ARTISTS = ['Anna Bell: 1 album · 2 tracks', 'Various Artists: 1 album · 2 tracks', 'The Zephyrs: 2 albums · 5 tracks'];
+    await page.until(() => document.querySelectorAll('#artistsList .art-open').length === 3, undefined, { what: 'three artists' });
+    assert.deepEqual(await artists(), ARTISTS);
+    await page.click('#artistsList li:nth-child(3) .art-open');
+    const shown = await page.evaluate(() => {
+      const region = document.getElementById('artistPage');
+      return {
+        heading: document.getElementById(region.getAttribute('aria-labelledby')).textContent,
+        albums: [...region.querySelectorAll('#artistAlbums .alb-title')].map(s => s.textContent),
+        appears: [...region.querySelectorAll('#artistAppearsList .alb-track')].map(r => [...r.children].map(s => s.textContent).join(' ')),
+      };
+    });
+    assert.deepEqual(shown, { heading: 'The Zephyrs', albums: ['Early', 'Long Way'], appears: ['Cover Summer Hits 0:02'] });
+    // Their album opened, Escape back to the artist, Escape back to the list.
+    await page.click('#artistAlbums .alb-tile:nth-child(2)');
+    assert.equal(await page.evaluate(() => document.getElementById('artistAlbum-heading').textContent), 'Long Way');
+    await page.press('Escape');
+    assert.equal(await page.evaluate(() => document.activeElement.querySelector('.alb-title')?.textContent), 'Long Way');
+    await page.press('Escape');
+    assert.equal(await page.evaluate(() => document.activeElement.querySelector('.art-name')?.textContent), 'The Zephyrs');
   });
 
   test(`${kind}: tracks brought in while the Playlists tab shows are all drawn in the list once Tracks is chosen`, async () => {
