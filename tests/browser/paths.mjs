@@ -1280,6 +1280,24 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       decodes: 2, side });
     // Asked again, the covers come from memory.
     assert.deepEqual(await albumCovers(page, ['Scarlet', 'Meadow']), first);
+    // The Albums tab's tiles show them: the colour in the middle of each tile's picture.
+    await page.click('#libTab-albums');
+    await page.until(() => [...document.querySelectorAll('#albumsGrid .alb-tile .alb-art')].filter(art => art.classList.contains('cover') &&
+      art.style.backgroundImage.startsWith('url("blob:')).length === 2, undefined, { what: 'the two tiles with their covers' });
+    const tiles = await page.evaluate(async () => {
+      const shown = {};
+      for (const tile of document.querySelectorAll('#albumsGrid .alb-tile')) {
+        const url = tile.querySelector('.alb-art').style.backgroundImage.match(/^url\("(blob:[^"]+)"\)$/)[1];
+        const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        canvas.getContext('2d').drawImage(bitmap, 0, 0);
+        const [r, g, b] = canvas.getContext('2d').getImageData(bitmap.width >> 1, bitmap.height >> 1, 1, 1).data;
+        shown[tile.querySelector('.alb-title').textContent] = [r, g, b].map(v => v > 128 ? 1 : 0).join('');
+      }
+      return shown;
+    });
+    assert.deepEqual(tiles, { Scarlet: '100', Meadow: '010' });
+    await page.click('#libTab-tracks');
     // Meadow played: the art disc shows its folder's picture, as it is, the green one.
     const row = await page.until(() => 1 + [...document.querySelectorAll('.lib-row')].findIndex(r => r.textContent.startsWith('Meadow')),
       undefined, { what: 'Meadow\'s row' }) - 1;
