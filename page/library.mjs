@@ -10,6 +10,7 @@ import { pageWorker } from './worker.mjs';
 import { TAGS_WORKER } from './worker-code.mjs';
 import { trackFileSource, trackTags } from './track.mjs';
 import { showMetadata } from './media-session.mjs';
+import { tabTitleShow } from './tab-title.mjs';
 import { storeRun, storeGet, storePut, storeEntries } from './store.mjs';
 import { playsSeen } from './plays.mjs';
 import { playlistIsFile } from './m3u.mjs';
@@ -1148,6 +1149,7 @@ async function libShowLoneFile(entry) {
     entry.credits = [fields.title, artist, fields.album];
     entry.metadata = { title: fields.title, artist, album: fields.album || undefined };
     textShowCredits($('#track'), entry.credits);
+  tabTitleShow(entry);
   }
   if (named || picture) {
     const { title, artist: by, album } = entry.metadata;

@@ -21,6 +21,7 @@ import { albumsViewStart } from './albums-view.mjs';
 import { artistsViewStart } from './artists-view.mjs';
 import { viz, vizBuild, vizNextMode, vizSetMode, vizToggleFull } from './visualiser.mjs';
 import { clock } from './text.mjs';
+import { tabTitleStart } from './tab-title.mjs';
 import { playsStart, playsStats } from './plays.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
 import { coverUrl, coverRelease, coverState } from './covers.mjs';
@@ -39,6 +40,7 @@ transportStart({
   },
 });
 mediaSessionStart();
+tabTitleStart();
 draw();
 soundStart();
 seekBarBuild();

@@ -2666,6 +2666,30 @@
     }, []);
   }
 
+  // page/tab-title.mjs
+  var OWN_KINDS = /* @__PURE__ */ new Set(["library", "file"]);
+  var pageTitle = "";
+  function tabTitleText(entry, own) {
+    if (!entry || !OWN_KINDS.has(entry.kind)) return own;
+    const { title, artist } = entry.metadata || {};
+    const name = String(title || entry.path || "").replace(/\s+/g, " ").trim();
+    if (!name) return own;
+    const by = String(artist || "").replace(/\s+/g, " ").trim();
+    return (by ? name + " — " + by : name).slice(0, 200);
+  }
+  function tabTitleShow(entry) {
+    if (core.entry === entry) document.title = tabTitleText(entry, pageTitle);
+  }
+  function tabTitleStart() {
+    pageTitle = document.title;
+    core.on("track", ({ entry }) => {
+      document.title = tabTitleText(entry, pageTitle);
+    });
+    core.on("playstate", ({ playing }) => {
+      if (!playing && audio.ended) document.title = pageTitle;
+    });
+  }
+
   // page/queue.mjs
   function libFold(text2) {
     return String(text2 || "").normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
@@ -4461,6 +4485,7 @@
       entry.credits = [fields2.title, artist, fields2.album];
       entry.metadata = { title: fields2.title, artist, album: fields2.album || void 0 };
       textShowCredits($("#track"), entry.credits);
+      tabTitleShow(entry);
     }
     if (named || picture) {
       const { title, artist: by, album } = entry.metadata;
@@ -8303,6 +8328,7 @@
     }
   });
   mediaSessionStart();
+  tabTitleStart();
   draw();
   soundStart();
   seekBarBuild();

@@ -417,6 +417,21 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     return row && '#' + row.id;
   }, title);
 
+  test(`${kind}: the tab names the listener's own track as it plays, the page's title with a playlist item`, async () => {
+    const page = await open();
+    const own = await page.evaluate(() => document.title);
+    assert.match(own, /^NOVATONE Corvelle — /);
+    await addFolder(page);
+    const titled = text => page.until(t => document.title === t, text, { what: 'the tab titled ' + text });
+    await page.click('.lib-row');
+    await titled('Departure — Zoë Ørsted');
+    await page.click('.playlist li');
+    await titled(own);
+    // A file chosen alone: named by its tags once they are read.
+    await page.setFiles('#file', path.join(h.fixtures.root, 'folder', FOLDER[1].path));
+    await titled('Platform — Zoë Ørsted');
+  });
+
   test(`${kind}: names and tags are shown as text and each field isolated; a megabyte of title is cut with an ellipsis and wraps`, async () => {
     const folder = path.join(h.fixtures.root, 'hostile');
     for (const t of HOSTILE) {
