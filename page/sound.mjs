@@ -36,7 +36,7 @@ function soundApply() {
   mute.textContent = sound.muted || sound.volume === 0 ? '🔇' : '🔊';
   $('#eqPreset').value = sound.preset;
   $('#preamp').value = String(sound.preamp);
-  $('#preampVal').textContent = soundDbText(sound.preamp);
+  $('#preampVal').textContent = soundDbText(preamp.db); // what is applied: the setting less any guard
   const guard = $('#preampGuard');
   guard.hidden = preamp.guard === 0;
   guard.textContent = preamp.guard ? `Preamp at ${soundDbText(preamp.db)}: lowered by the ${soundDbText(preamp.guard)} boost, so nothing clips` : '';

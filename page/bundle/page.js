@@ -4806,7 +4806,7 @@
     mute.textContent = sound.muted || sound.volume === 0 ? "🔇" : "🔊";
     $("#eqPreset").value = sound.preset;
     $("#preamp").value = String(sound.preamp);
-    $("#preampVal").textContent = soundDbText(sound.preamp);
+    $("#preampVal").textContent = soundDbText(preamp.db);
     const guard = $("#preampGuard");
     guard.hidden = preamp.guard === 0;
     guard.textContent = preamp.guard ? `Preamp at ${soundDbText(preamp.db)}: lowered by the ${soundDbText(preamp.guard)} boost, so nothing clips` : "";

@@ -68,21 +68,25 @@ test('presets and the preamp change the level as they say; a boost is met by low
   await playing(page);
   const flat = await heard(page);
   const cases = [
-    // [what, set it, 1 kHz heard relative to flat, guard shown]
-    ['Rock: 1 kHz −2 dB, the +4 dB bass boost guarded', () => page.selectOption('#eqPreset', 'rock'), -6, 'Preamp at −4 dB: lowered by the +4 dB boost, so nothing clips'],
+    // [what, set it, 1 kHz heard relative to flat, guard shown, the preamp's value shown]
+    ['Rock: 1 kHz −2 dB, the +4 dB bass boost guarded', () => page.selectOption('#eqPreset', 'rock'), -6, 'Preamp at −4 dB: lowered by the +4 dB boost, so nothing clips', '−4 dB'],
     ['the 1 kHz drawbar at +6 dB, guarded by −6 dB', async () => {
       await page.selectOption('#eqPreset', 'flat');
       await page.locator('.eqin').nth(2).fill('6');
-    }, 0, 'Preamp at −6 dB: lowered by the +6 dB boost, so nothing clips'],
+    }, 0, 'Preamp at −6 dB: lowered by the +6 dB boost, so nothing clips', '−6 dB'],
     ['back to flat, the preamp at −6 dB', async () => {
       await page.selectOption('#eqPreset', 'flat');
       await page.locator('#preamp').fill('-6');
-    }, -6, ''],
+    }, -6, '', '−6 dB'],
   ];
-  for (const [what, set, relative, guard] of cases) {
+  for (const [what, set, relative, guard, shown] of cases) {
     await set();
     near(await heard(page), flat + relative, what, 0.7);
     assert.equal(await page.locator('#preampGuard').textContent(), guard, what);
+    // The value beside the preamp is the gain applied.
+    const [text, gain] = await page.evaluate(() => [preampVal.textContent, core.stages.preamp.gain.value]);
+    assert.equal(text, shown, what);
+    near(20 * Math.log10(gain), Number(shown.replace('−', '-').replace(' dB', '')), what + ': the gain applied', 0.01);
   }
   assert.equal(await page.locator('#eqPreset').inputValue(), 'flat');
   await page.locator('.eqin').nth(4).fill('3');
