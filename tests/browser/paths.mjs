@@ -432,6 +432,32 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await titled('Platform — Zoë Ørsted');
   });
 
+  // The library's lists draw their scrollbars in the theme's colours, not the system's white: the
+  // thumb is the theme's accent (--a), partly clear.
+  test(`${kind}: the lists' scrollbars take the theme's accent`, async () => {
+    const thumbs = {};
+    for (const theme of ['dracula', 'github-light']) {
+      const page = await open(h.player.origin + '/?theme=' + theme);
+      thumbs[theme] = await page.evaluate(() => {
+        const probe = document.createElement('div');
+        probe.style.backgroundColor = getComputedStyle(document.body).getPropertyValue('--a');
+        document.body.appendChild(probe);
+        const accent = getComputedStyle(probe).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
+        probe.remove();
+        return { accent, lists: ['#libraryList', '#albumsGrid'].map(id => getComputedStyle(document.querySelector(id)).scrollbarColor) };
+      });
+    }
+    for (const [theme, { accent, lists }] of Object.entries(thumbs)) {
+      for (const shown of lists) {
+        const srgb = shown.match(/^color\(srgb ([\d.]+) ([\d.]+) ([\d.]+) \/ 0\.7\)/);
+        const rgba = shown.match(/^rgba\((\d+), (\d+), (\d+), 0\.7\)/);
+        const thumb = srgb ? srgb.slice(1, 4).map(v => Math.round(Number(v) * 255)) : rgba ? rgba.slice(1, 4).map(Number) : null;
+        assert.deepEqual(thumb, accent, `${theme}: the thumb of ${shown} is the accent`);
+      }
+    }
+    assert.notDeepEqual(thumbs.dracula.accent, thumbs['github-light'].accent, 'each theme its own');
+  });
+
   test(`${kind}: names and tags are shown as text and each field isolated; a megabyte of title is cut with an ellipsis and wraps`, async () => {
     const folder = path.join(h.fixtures.root, 'hostile');
     for (const t of HOSTILE) {
