@@ -1325,10 +1325,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.click('#libTab-albums');
     await page.until(() => [...document.querySelectorAll('#albumsGrid .alb-tile .alb-art')].filter(art => art.classList.contains('cover') &&
       art.style.backgroundImage.startsWith('url("blob:')).length === 2, undefined, { what: 'the two tiles with their covers' });
-    const tiles = await page.evaluate(async () => {
+    const tileColours = () => page.evaluate(async () => {
       const shown = {};
       for (const tile of document.querySelectorAll('#albumsGrid .alb-tile')) {
-        const url = tile.querySelector('.alb-art').style.backgroundImage.match(/^url\("(blob:[^"]+)"\)$/)[1];
+        const url = tile.querySelector('.alb-art').style.backgroundImage.match(/^url\("(blob:[^"]+)"\)$/)?.[1];
+        if (!url) continue;
         const bitmap = await createImageBitmap(await (await fetch(url)).blob());
         const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
         canvas.getContext('2d').drawImage(bitmap, 0, 0);
@@ -1337,6 +1338,12 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       }
       return shown;
     });
+    // The grid settles as the tags come in: looked at until each tile shows its album's cover.
+    let tiles = await tileColours();
+    for (let tries = 0; tries < 40 && !(Object.keys(tiles).length === 2 && tiles.Scarlet === '100' && tiles.Meadow === '010'); tries++) {
+      await sleep(200);
+      tiles = await tileColours();
+    }
     assert.deepEqual(tiles, { Scarlet: '100', Meadow: '010' });
     await page.click('#libTab-tracks');
     // Meadow played: the art disc shows its folder's picture, as it is, the green one.
