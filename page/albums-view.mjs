@@ -20,11 +20,13 @@ const GRID_OVERSCAN = 1;  // rows of tiles drawn beyond each edge of the view
 
 // ---- One album's tile and one album opened: shared with the Artists tab ----
 
-function tileElement() {
-  const tile = document.createElement('div');
+// A tile: an option of the grid's listbox, or (button) a button of its own, as an artist's albums are.
+export function tileElement(button = false) {
+  const tile = document.createElement(button ? 'button' : 'div');
   tile.className = 'alb-tile';
-  tile.setAttribute('role', 'option');
-  const art = document.createElement('div');
+  if (button) tile.type = 'button';
+  else tile.setAttribute('role', 'option');
+  const art = document.createElement(button ? 'span' : 'div');
   art.className = 'alb-art';
   art.setAttribute('aria-hidden', 'true');
   art.textContent = '💿';

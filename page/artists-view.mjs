@@ -7,7 +7,7 @@ import { libDurationText } from './queue.mjs';
 import { textClip } from './text.mjs';
 import { tabsPanel, tabsOnShow } from './library-tabs.mjs';
 import { artistsOf, artistsCountText } from './albums.mjs';
-import { albumBox, albumShow, tileFill, tileEmpty } from './albums-view.mjs';
+import { albumBox, albumShow, tileElement, tileFill, tileEmpty } from './albums-view.mjs';
 
 const view = {
   artists: [],
@@ -64,20 +64,8 @@ function artistShow(artist, { focus = true } = {}) {
   const tiles = $id('artistAlbums');
   for (const tile of tiles.children) tileEmpty(tile);
   tiles.replaceChildren(...artist.albums.map((album, i) => {
-    const tile = document.createElement('button');
-    tile.type = 'button';
-    tile.className = 'alb-tile';
+    const tile = tileElement(true);
     tile.dataset.index = i;
-    const art = document.createElement('span');
-    art.className = 'alb-art';
-    art.setAttribute('aria-hidden', 'true');
-    art.textContent = '💿';
-    tile.appendChild(art);
-    for (const part of ['alb-title', 'alb-artist', 'alb-year']) {
-      const span = document.createElement('span');
-      span.className = part;
-      tile.appendChild(span);
-    }
     tileFill(tile, album);
     return tile;
   }));

@@ -7861,11 +7861,12 @@
   var GRID_ROWS_SHOWN = 3;
   var GRID_MARGIN = 10;
   var GRID_OVERSCAN = 1;
-  function tileElement() {
-    const tile = document.createElement("div");
+  function tileElement(button = false) {
+    const tile = document.createElement(button ? "button" : "div");
     tile.className = "alb-tile";
-    tile.setAttribute("role", "option");
-    const art = document.createElement("div");
+    if (button) tile.type = "button";
+    else tile.setAttribute("role", "option");
+    const art = document.createElement(button ? "span" : "div");
     art.className = "alb-art";
     art.setAttribute("aria-hidden", "true");
     art.textContent = "💿";
@@ -8209,20 +8210,8 @@
     const tiles = $id("artistAlbums");
     for (const tile of tiles.children) tileEmpty(tile);
     tiles.replaceChildren(...artist.albums.map((album, i) => {
-      const tile = document.createElement("button");
-      tile.type = "button";
-      tile.className = "alb-tile";
+      const tile = tileElement(true);
       tile.dataset.index = i;
-      const art = document.createElement("span");
-      art.className = "alb-art";
-      art.setAttribute("aria-hidden", "true");
-      art.textContent = "💿";
-      tile.appendChild(art);
-      for (const part of ["alb-title", "alb-artist", "alb-year"]) {
-        const span = document.createElement("span");
-        span.className = part;
-        tile.appendChild(span);
-      }
       tileFill(tile, album);
       return tile;
     }));
