@@ -231,7 +231,7 @@ test('until the first photo has loaded, header and main show no background image
   assert.match(header, /^linear-gradient\(rgba\(8, 10, 14, 0\.52\), rgba\(8, 10, 14, 0\.64\)\), url\(".*\/skins\/wood-01\.jpg"\)$/);
 });
 
-test('the picker: a fixed box, last in the body, with its label and the 100 skins', async () => {
+test('the picker: a fixed box, last in the body, with its label, None and the 100 skins', async () => {
   const page = await openWithStored('/?skin=brick-01');
   const picker = await page.evaluate(() => {
     const box = document.getElementById('skin-picker');
@@ -248,8 +248,10 @@ test('the picker: a fixed box, last in the body, with its label and the 100 skin
   });
   assert.equal(picker.last, true);
   assert.deepEqual([picker.label, picker.labelFor, picker.aria], ['🎨 Skin (100 real photos)', 'skin-select', 'Real-photo skin']);
-  assert.equal(picker.options.length, 100);
-  assert.ok(picker.options.every(([value, text]) => value === text));
+  assert.equal(picker.options.length, 101);
+  assert.deepEqual(picker.options[0], ['none', 'None']);
+  assert.deepEqual(picker.options.slice(1).map(([value]) => value), await page.evaluate(() => window.MP3_SKINS));
+  assert.ok(picker.options.slice(1).every(([value, text]) => value === text));
   assert.deepEqual([picker.position, picker.right, picker.bottom, picker.zIndex], ['fixed', '12px', '12px', '9999']);
   assert.equal(picker.bodyPadding, '20px 16px 76px');
 });
@@ -291,4 +293,77 @@ test('the skin style: framed card, translucent panels, light text, dark current 
     on: 'rgb(23, 32, 43)', onShadow: 'none',
     button: 'rgb(76, 79, 105)', footerMax: '1180px',
   });
+});
+
+// "None": the page in its theme alone, as if the skin style block were not there at all.
+const NONE_STARTS = [
+  { query: '?skin=none', stored: undefined },
+  { query: '?skin=none', stored: 'wood-01' },
+  { query: '', stored: 'none' },
+  { query: '?skin=', stored: 'none' },
+];
+
+for (const { query, stored } of NONE_STARTS) {
+  test(`opened with "${query}" and ${stored === undefined ? 'nothing' : JSON.stringify(stored)} stored, the page starts with None`, async () => {
+    const page = await openWithStored('/' + query, stored);
+    assert.deepEqual(await skinState(page),
+      { skin: 'none', picked: 'none', image: '', stored: 'none', search: '?theme=catppuccin-latte' });
+  });
+}
+
+// What the skin style block changes, read from the page.
+const LOOK = [['body', 'backgroundColor', 'backgroundImage', 'padding', 'color'],
+  ['header', 'backgroundImage', 'backgroundColor', 'maxWidth', 'borderTop', 'color'],
+  ['main', 'backgroundImage', 'maxWidth', 'borderBottom', 'color'],
+  ['#sec-eq', 'backgroundColor', 'backgroundImage'], ['#sec-eq h2', 'color', 'textShadow'],
+  ['.playlist li.on', 'color', 'backgroundColor'], ['footer', 'color', 'maxWidth']];
+const readLook = page => page.evaluate(look => Object.fromEntries(look.map(([sel, ...props]) => {
+  const s = getComputedStyle(document.querySelector(sel));
+  return [sel, Object.fromEntries(props.map(p => [p, s[p]]))];
+})), LOOK);
+
+// Each theme's own page and text colours (--bg, --txt), light ones among them.
+const NONE_THEMES = [
+  { theme: 'catppuccin-latte', bg: 'rgb(239, 241, 245)', txt: 'rgb(76, 79, 105)' },
+  { theme: 'github-light', bg: 'rgb(246, 248, 250)', txt: 'rgb(31, 35, 40)' },
+  { theme: 'dracula', bg: 'rgb(40, 42, 54)', txt: 'rgb(248, 248, 242)' },
+];
+
+for (const { theme, bg, txt } of NONE_THEMES) {
+  test(`None in ${theme}: no photo, no veil, the theme's own colours, as without the skin style block; the picker keeps its look`, async () => {
+    const page = await openWithStored(`/?theme=${theme}&skin=none`);
+    const none = await readLook(page);
+    assert.deepEqual([none.header.backgroundImage, none.main.backgroundImage], ['none', 'none']);
+    assert.deepEqual([none.body.backgroundColor, none.header.color, none.main.color], [bg, txt, txt]);
+    const picker = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('skin-picker'));
+      return [s.position, s.right, s.bottom, s.zIndex, s.backgroundColor, s.color];
+    });
+    assert.deepEqual(picker, ['fixed', '12px', '12px', '9999', 'rgba(10, 12, 16, 0.88)', 'rgb(255, 255, 255)']);
+    // The same page with the skin style block taken out.
+    const bare = await openWithStored(`/?theme=${theme}&skin=wood-01`);
+    await bare.evaluate(() => document.getElementById('mp3-skin-css').remove());
+    assert.deepEqual(none, await readLook(bare));
+    // The header shows the theme's own light or dark page, not the dark veil.
+    const [r, g, b] = await headerColour(page);
+    assert.equal((r + g + b) / 3 > 128, theme !== 'dracula', `header colour ${[r, g, b]}`);
+  });
+}
+
+test('None picked from the menu is kept over a reload; mp3ApplySkin takes it too; a photo picked after it shows again', async () => {
+  const page = await openWithStored('/?skin=wood-01');
+  await page.selectOption('#skin-select', 'none');
+  await until(page, () => document.body.dataset.skin === 'none');
+  await page.reload();
+  await photoSettled(page);
+  assert.deepEqual(await skinState(page),
+    { skin: 'none', picked: 'none', image: '', stored: 'none', search: '?theme=catppuccin-latte' });
+  await page.selectOption('#skin-select', 'wood-01');
+  await until(page, () => document.body.dataset.skin === 'wood-01');
+  assert.equal(await headerShows(page, 'red'), 'red');
+  await page.evaluate(() => window.mp3ApplySkin('none'));
+  assert.deepEqual(await skinState(page),
+    { skin: 'none', picked: 'none', image: '', stored: 'none', search: '?theme=catppuccin-latte' });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('main')).backgroundImage), 'none');
+  assert.deepEqual(await page.evaluate(() => window.MP3_SKINS.length), 100);
 });
