@@ -2,7 +2,8 @@
 // the picker, and loads that finish out of order.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { shownColour, sleep, until, useHarness } from './harness.mjs';
+import path from 'node:path';
+import { shownColour, sleep, until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 // Flat colours, so what the header shows tells which photo lies behind it.
 const h = useHarness({
@@ -367,3 +368,103 @@ test('None picked from the menu is kept over a reload; mp3ApplySkin takes it too
   assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('main')).backgroundImage), 'none');
   assert.deepEqual(await page.evaluate(() => window.MP3_SKINS.length), 100);
 });
+
+// The picker at rest: a small pill that lies over nothing the listener reads or uses. Looked at
+// with the library full of rows, the page scrolled from top to bottom a quarter screen at a time.
+let libraryWritten = null;
+async function withLibrary(page) {
+  const folder = path.join(h.fixtures.root, 'many');
+  libraryWritten ??= Promise.all(Array.from({ length: 24 }, (_, i) => writeTaggedTrack(folder,
+    { path: `Music/Set ${i % 3}/${i} Tune.mp3`, title: `Tune number ${i} with a long title`, artist: 'Band', album: `Set ${i % 3}`, freq: 400 + 10 * i, seconds: 1 })));
+  await libraryWritten;
+  await page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music'));
+  await until(page, () => document.querySelectorAll('#libraryList .lib-row').length >= 8, undefined, { what: 'the library rows' });
+}
+
+// Each place where the picker lies over a row, a control or a value, at each scroll position:
+// the parts of them shown (clipped by their scrolling boxes and the window).
+function pickerOverlaps(page) {
+  return page.evaluate(async () => {
+    const frame = () => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const picker = document.getElementById('skin-picker');
+    const covered = '#libraryList .lib-row, button, select, input, .val, b[id$="Val"], #seekTime, #seekBar';
+    const meet = (a, b) => ({ left: Math.max(a.left, b.left), top: Math.max(a.top, b.top),
+      right: Math.min(a.right, b.right), bottom: Math.min(a.bottom, b.bottom) });
+    const empty = r => r.right <= r.left || r.bottom <= r.top;
+    const shown = el => {
+      if (getComputedStyle(el).visibility === 'hidden') return null;
+      let r = meet(el.getBoundingClientRect(), { left: 0, top: 0, right: innerWidth, bottom: innerHeight });
+      for (let up = el.parentElement; up && !empty(r); up = up.parentElement) {
+        if (getComputedStyle(up).overflow !== 'visible') r = meet(r, up.getBoundingClientRect());
+      }
+      return empty(r) ? null : r;
+    };
+    const found = [], sizes = [];
+    const end = document.documentElement.scrollHeight - innerHeight;
+    for (let y = 0; ; y = Math.min(end, y + innerHeight / 4)) {
+      scrollTo(0, y);
+      await frame();
+      const box = picker.getBoundingClientRect();
+      sizes.push([Math.round(box.width), Math.round(box.height)]);
+      for (const el of document.querySelectorAll(covered)) {
+        const r = !picker.contains(el) && shown(el);
+        if (r && !empty(meet(r, box))) found.push(`${el.id || el.className || el.tagName} at scroll ${Math.round(y)}`);
+      }
+      if (y >= end) break;
+    }
+    return { found, sizes: [...new Set(sizes.map(String))] };
+  });
+}
+
+const PICKER_VIEWS = [
+  { width: 1366, height: 768, skin: 'carbon-03' },
+  { width: 900, height: 800, skin: 'carbon-03' },
+  { width: 1366, height: 768, skin: 'none' },
+  { width: 900, height: 800, skin: 'none' },
+];
+
+for (const { width, height, skin } of PICKER_VIEWS) {
+  test(`at ${width}×${height} with ${skin}, the picker at rest lies over no library row, control, slider value or the seek bar`, async () => {
+    const page = await h.newPage({ viewport: { width, height } });
+    await page.goto(h.player.origin + '/?skin=' + skin);
+    await photoSettled(page);
+    await withLibrary(page);
+    await page.mouse.move(1, 1);
+    const { found, sizes } = await pickerOverlaps(page);
+    assert.deepEqual(found, []);
+    assert.deepEqual(sizes, ['32,32'], 'a 32 px pill at rest');
+  });
+}
+
+// How the picker is opened, and what closes it again.
+const OPENINGS = [
+  { how: 'pointed at', open: page => page.hover('#skin-picker') },
+  { how: 'focused with Tab', open: async page => { await page.focus('footer a:last-of-type'); await page.keyboard.press('Tab'); } },
+  { how: 'clicked on its 🎨 and let go of', open: async page => { await page.click('#skin-picker label'); await page.mouse.move(1, 1); } },
+];
+
+const pickerShape = page => page.evaluate(() => {
+  const box = document.getElementById('skin-picker').getBoundingClientRect();
+  const select = document.getElementById('skin-select').getBoundingClientRect();
+  const word = document.querySelector('#skin-picker .skin-word').getBoundingClientRect();
+  return { width: box.width, height: box.height, word: word.width,
+    selectInside: select.left >= box.left && select.right <= box.right && select.top >= box.top && select.bottom <= box.bottom };
+});
+
+for (const { how, open } of OPENINGS) {
+  test(`the picker opens when ${how}, its label and menu shown whole, and goes back to its pill`, async () => {
+    const page = await openWithStored('/?skin=wood-01');
+    await page.mouse.move(1, 1);
+    const rest = await pickerShape(page);
+    assert.ok(rest.width <= 32 && rest.height <= 32 && rest.word <= 1 && !rest.selectInside, `at rest ${JSON.stringify(rest)}`);
+    await open(page);
+    const opened = await pickerShape(page);
+    assert.ok(opened.width > 150 && opened.word > 50 && opened.selectInside, `opened ${JSON.stringify(opened)}`);
+    await page.mouse.move(1, 1);
+    await page.evaluate(() => document.activeElement.blur());
+    assert.deepEqual(await pickerShape(page), rest);
+    // Its menu keeps its name, and its label names the picker, at rest too.
+    assert.equal(await page.getByRole('combobox', { name: 'Real-photo skin' }).count(), 1);
+    assert.equal(await page.evaluate(() => document.querySelector('#skin-picker label').textContent), '🎨 Skin (100 real photos)');
+  });
+}
