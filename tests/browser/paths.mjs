@@ -1893,4 +1893,42 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.querySelectorAll('#plList .pl-open').length === 3, undefined, { what: 'the playlists after a reload' });
     assert.deepEqual(await smartCards(page), ['Recently addedSmart playlist', 'Most playedSmart playlist', 'PickedSmart playlist']);
   });
+
+  // ---- The skin picker at rest and opened, and the skin None ----
+  const pickerWidth = page => page.evaluate(() => Math.round(document.getElementById('skin-picker').getBoundingClientRect().width));
+
+  test(`${kind}: the skin picker rests as a pill and opens when pointed at or focused; None shows the theme alone and is kept over a reload`, async () => {
+    const page = await open(h.player.origin + '/?theme=github-light&skin=wood-01');
+    await page.until(() => document.body.dataset.skin === 'wood-01', undefined, { what: 'the photo' });
+    await page.mouseMove(1, 1);
+    assert.equal(await pickerWidth(page), 32, 'a pill at rest');
+    const pill = await page.evaluate(() => {
+      const r = document.getElementById('skin-picker').getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    });
+    await page.mouseMove(...pill);
+    await page.until(() => document.getElementById('skin-picker').getBoundingClientRect().width > 150, undefined, { what: 'opened when pointed at' });
+    await page.mouseMove(1, 1);
+    await page.until(() => document.getElementById('skin-picker').getBoundingClientRect().width === 32, undefined, { what: 'its pill again' });
+    await page.evaluate(() => document.querySelector('footer a:last-of-type').focus());
+    await page.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'skin-select');
+    assert.ok(await pickerWidth(page) > 150, 'opened when focused');
+    await page.select('#skin-select', 'none');
+    await page.until(() => document.body.dataset.skin === 'none', undefined, { what: 'None' });
+    const look = () => page.evaluate(() => ({
+      header: getComputedStyle(document.querySelector('header')).backgroundImage,
+      main: getComputedStyle(document.querySelector('main')).backgroundImage,
+      body: getComputedStyle(document.body).backgroundColor,
+      text: getComputedStyle(document.querySelector('#sec-eq h2')).color,
+      stored: localStorage.getItem('mp3-skin:/'),
+    }));
+    // github-light's own page (--bg) and muted heading text (--mut).
+    const none = { header: 'none', main: 'none', body: 'rgb(246, 248, 250)', text: 'rgb(89, 99, 110)', stored: 'none' };
+    assert.deepEqual(await look(), none);
+    await page.reload();
+    await page.until(() => document.body.dataset.skin === 'none' && document.getElementById('skin-select').value === 'none',
+      undefined, { what: 'None after the reload' });
+    assert.deepEqual(await look(), none);
+  });
 }
