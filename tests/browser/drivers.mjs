@@ -7,7 +7,8 @@
 //   viewport), addInitScript(fn, arg), logged(text, {timeout, what}), close(); errors holds the
 //   page's uncaught errors; newTab() opens another page of the same browser context (its storage
 //   shared, as two tabs of one browser), closed with it; download(selector) clicks what starts a
-//   download and resolves with the file saved: {name, text}.
+//   download and resolves with the file saved: {name, text}; shot(selector) resolves with a PNG of
+//   the element as shown (scrolled into view).
 import puppeteer from 'puppeteer-core';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -68,6 +69,7 @@ async function chromiumTab(context, close) {
     click: selector => page.click(selector),
     dblclick: selector => page.dblclick(selector),
     select: (selector, value) => page.selectOption(selector, value),
+    shot: selector => page.locator(selector).screenshot(),
     setFiles: (selector, paths) => page.setInputFiles(selector, paths),
     addInitScript: (fn, arg) => page.addInitScript(fn, arg),
   };
@@ -116,6 +118,7 @@ async function firefoxTab(context, close, downloads) {
     },
     dblclick: async selector => (await element(selector)).click({ count: 2 }),
     select: (selector, value) => page.select(selector, value),
+    shot: async selector => Buffer.from(await (await element(selector)).screenshot()),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),
     addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),
   };

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatMinute, writeFormatPair } from './joins.mjs';
 import {
-  CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
+  CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, decodePng, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
   readScopeRows, restartPlayer, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
 } from './harness.mjs';
 import { execFile } from 'node:child_process';
@@ -1930,5 +1930,72 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.body.dataset.skin === 'none' && document.getElementById('skin-select').value === 'none',
       undefined, { what: 'None after the reload' });
     assert.deepEqual(await look(), none);
+  });
+
+  // ---- Covers shown whole and upright ----
+  // A wide cover, its folder's picture: 300×150, green with a red band over its top fifth (colours
+  // no theme gives the disc's ring).
+  const WIDE = { path: 'Wide/Wide/01 Broad.mp3', title: 'Broad', artist: 'Wide Band', album: 'Wide', track: '1', freq: 500, seconds: 20 };
+  let wideWritten = null;
+  const wideFolder = () => {
+    const root = path.join(h.fixtures.root, 'wide');
+    wideWritten ??= writeTaggedTrack(root, WIDE).then(() =>
+      run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'color=c=lime:s=300x150', '-vf', 'drawbox=x=0:y=0:w=300:h=30:color=red:t=fill',
+        '-frames:v', '1', '-y', path.join(root, 'Wide/Wide/cover.jpg')]));
+    return wideWritten.then(() => root);
+  };
+
+  // The red band and the green rest as a screenshot shows them: each one's box and middle row.
+  const coverParts = png => {
+    const { width, height, channels, pixels } = decodePng(png);
+    const parts = {};
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const [r, g, b] = pixels.subarray((y * width + x) * channels);
+        const colour = r > 170 && g < 90 && b < 90 ? 'red' : g > 170 && r < 90 && b < 90 ? 'green' : null;
+        if (!colour) continue;
+        const p = parts[colour] ??= { left: x, right: x, top: y, bottom: y, rows: 0, n: 0 };
+        Object.assign(p, { left: Math.min(p.left, x), right: Math.max(p.right, x), top: Math.min(p.top, y), bottom: Math.max(p.bottom, y) });
+        p.rows += y;
+        p.n++;
+      }
+    }
+    for (const p of Object.values(parts)) Object.assign(p, { w: p.right - p.left + 1, h: p.bottom - p.top + 1, middle: p.rows / p.n });
+    return { width, height, ...parts };
+  };
+
+  // The cover in the element's screenshot, whole (two to one, inside the element) and upright (the
+  // band level, over the green, as wide as it), looked at three times over 2.4 s.
+  const coverShownWhole = async (page, selector) => {
+    let parts = null;
+    for (let tries = 0; tries < 40 && !(parts?.red && parts?.green); tries++) {
+      if (tries) await sleep(100);
+      parts = coverParts(await page.shot(selector));
+    }
+    for (let look = 0; look < 3; look++) {
+      if (look) { await sleep(1200); parts = coverParts(await page.shot(selector)); }
+      const { red, green, width, height } = parts;
+      const seen = JSON.stringify({ red, green, width, height });
+      assert.ok(red && green, `both colours shown: ${seen}`);
+      const left = Math.min(red.left, green.left), right = Math.max(red.right, green.right);
+      const whole = { w: right - left + 1, h: Math.max(red.bottom, green.bottom) - Math.min(red.top, green.top) + 1 };
+      assert.ok(Math.abs(whole.w / whole.h - 2) < 0.2, `two to one, the whole cover: ${seen}`);
+      assert.ok(left > 0 && right < width - 1 && red.top > 0 && green.bottom < height - 1, `inside the element: ${seen}`);
+      assert.ok(red.middle < green.middle && red.w / red.h > 5 && red.w > 0.9 * whole.w, `the band level at the top: ${seen}`);
+    }
+  };
+
+  test(`${kind}: a wide cover shown whole and upright on the art disc while its track plays, and on its album's tile`, async () => {
+    const root = await wideFolder();
+    const page = await open();
+    await bringIn(page, root, 'Wide', [WIDE.path, 'Wide/Wide/cover.jpg']);
+    await page.until(() => document.querySelectorAll('.lib-row').length === 1, undefined, { what: 'the row' });
+    await page.click('.lib-row:nth-child(1)');
+    await page.until(() => !audio.paused && audio.currentTime > 0.2 && document.querySelector('.art').classList.contains('lib-cover'),
+      undefined, { what: 'Broad playing with its cover' });
+    await coverShownWhole(page, '.art');
+    await page.click('#libTab-albums');
+    await page.until(() => document.querySelector('#albumsGrid .alb-art.cover'), undefined, { what: 'the tile\'s cover' });
+    await coverShownWhole(page, '#albumsGrid .alb-art.cover');
   });
 }
