@@ -28,6 +28,8 @@
 //   'position'  the position, the length or what has arrived of the track sounding moved
 //   'ended'     the track ended by itself (the queue then steps on)
 //   'failed'    the element could not play the entry: {entry} (the library passes over it)
+//   'cover'     the picture of what plays was shown (url null: none; the library says): {entry, url}
+//   'credits'   the entry's title and artist were read after it started (a lone file's tags): {entry}
 // Gapless joining is the core's joiner (useJoiner); it owns the element's timeline while its
 // stream plays, and the core asks it for the position, the length and where to seek.
 
@@ -172,7 +174,7 @@ function startOnGesture(e) {
   state.ctx.resume();
   startAudio();
   // The gesture meant "start the sound": a click on ⏸ or Space must not stop it again.
-  if ((e.type === 'click' && e.target.closest('#play')) || (e.type === 'keydown' && e.key === ' ')) {
+  if ((e.type === 'click' && e.target.closest('#play, #nowbarPlay')) || (e.type === 'keydown' && e.key === ' ')) {
     e.preventDefault();
     e.stopPropagation();
   }
@@ -409,7 +411,8 @@ export const core = {
   get copyOf() { return state.copyOf; },
   get seekingInCopy() { return Boolean(state.copying); },
   on(type, fn) { events.addEventListener(type, e => fn(e.detail)); },
-  // For the joiner: 'ready' once what a stream starts with is read (its tags, its length).
+  // For the joiner: 'ready' once what a stream starts with is read (its tags, its length); for
+  // the library: 'cover' and 'credits'.
   announce: emit,
   ensureCtx, wireMix, tap, recordElement, play, cue, playFile, toggle, stop, step, seek, time, duration, arrived,
   setSource, startAudio, setBlocked,

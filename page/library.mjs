@@ -1149,7 +1149,8 @@ async function libShowLoneFile(entry) {
     entry.credits = [fields.title, artist, fields.album];
     entry.metadata = { title: fields.title, artist, album: fields.album || undefined };
     textShowCredits($('#track'), entry.credits);
-  tabTitleShow(entry);
+    tabTitleShow(entry);
+    core.announce('credits', { entry });
   }
   if (named || picture) {
     const { title, artist: by, album } = entry.metadata;
@@ -1165,6 +1166,7 @@ function libShowCover(url) {
   art.classList.toggle('lib-cover', Boolean(url));
   if (url) art.style.setProperty('--cover', 'url("' + url + '")');
   else art.style.removeProperty('--cover');
+  core.announce('cover', { entry: core.entry, url });
 }
 
 function libToggleShuffle() {

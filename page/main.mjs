@@ -25,6 +25,7 @@ import { tabTitleStart } from './tab-title.mjs';
 import { playsStart, playsStats } from './plays.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
 import { coverUrl, coverRelease, coverState } from './covers.mjs';
+import { nowBarStart } from './now-bar.mjs';
 
 themesStart();
 coreStart({ home: PLAYLIST });
@@ -54,6 +55,7 @@ playlistsViewStart();
 albumsViewStart();
 artistsViewStart();
 vizBuild();
+nowBarStart();
 
 // What the console and the tests look at: each part's own state, read through the core.
 Object.assign(core.parts, {

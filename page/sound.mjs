@@ -7,6 +7,7 @@ import { SOUND_DEFAULTS, SOUND_STORAGE_KEY, SOUND_PRESETS, SOUND_PREAMP_RANGE, s
   soundVolumeGain, soundDbToGain, soundPresetOf } from './levels.mjs';
 
 const sound = { ...SOUND_DEFAULTS, bands: SOUND_DEFAULTS.bands.slice() };
+const volumeSliders = []; // every slider that sets the volume: each shows the one volume
 
 function soundLoad() {
   let text = null;
@@ -29,7 +30,7 @@ function soundApply() {
     bar.value = String(sound.bands[i]);
     if (eqNodes) eqNodes[i].gain.value = sound.bands[i];
   });
-  $('#volume').value = String(sound.volume);
+  for (const slider of volumeSliders) slider.value = String(sound.volume);
   $('#volumeVal').textContent = sound.volume + '%';
   const mute = $('#muteBtn');
   mute.setAttribute('aria-pressed', String(sound.muted));
@@ -48,6 +49,13 @@ function soundChange(changes) {
   Object.assign(sound, changes);
   soundApply();
   soundSave();
+}
+
+// slider (0–100) sets the volume and shows it, whichever control moved it; a move unmutes.
+export function soundVolumeSlider(slider) {
+  volumeSliders.push(slider);
+  slider.value = String(sound.volume);
+  slider.addEventListener('input', () => soundChange({ volume: Number(slider.value), muted: false }));
 }
 
 // ↑/↓ from the keyboard: the volume in steps; a press unmutes.
@@ -86,7 +94,7 @@ function soundBuildControls() {
   $('#sec-eq .drawbars').before(eqRow);
 
   $('#muteBtn').addEventListener('click', soundToggleMute);
-  $('#volume').addEventListener('input', e => soundChange({ volume: Number(e.target.value), muted: false }));
+  soundVolumeSlider($('#volume'));
   $('#eqPreset').addEventListener('change', e => soundPickPreset(e.target.value));
   $('#preamp').addEventListener('input', e => soundChange({ preamp: Number(e.target.value) }));
   $$('.eqin').forEach(bar => bar.addEventListener('input', soundDrawbarMoved));

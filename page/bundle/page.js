@@ -1163,11 +1163,11 @@
     found.fields = tagFieldsFromTexts(items2.texts);
     found.replayGain = tagReplayGain(items2.gains);
     found.iTunSMPB = tagITunSMPB(items2.iTunSMPB);
-    const cover = items2.covers.find((data) => data.end - data.at > 8 && data.end - data.at - 8 <= TAG_PICTURE_MAX);
-    found.hasPicture = Boolean(cover);
-    if (cover && wantPicture) {
-      const image = await fetch2(cover.at + 8, cover.end);
-      const mime = { 13: "image/jpeg", 14: "image/png", 27: "image/bmp" }[cover.kind];
+    const cover2 = items2.covers.find((data) => data.end - data.at > 8 && data.end - data.at - 8 <= TAG_PICTURE_MAX);
+    found.hasPicture = Boolean(cover2);
+    if (cover2 && wantPicture) {
+      const image = await fetch2(cover2.at + 8, cover2.end);
+      const mime = { 13: "image/jpeg", 14: "image/png", 27: "image/bmp" }[cover2.kind];
       found.picture = { mime: mime || tagSniffImage(image), data: image.slice() };
     }
     return found;
@@ -1580,7 +1580,7 @@
     if (activatesButton) return;
     state.ctx.resume();
     startAudio();
-    if (e.type === "click" && e.target.closest("#play") || e.type === "keydown" && e.key === " ") {
+    if (e.type === "click" && e.target.closest("#play, #nowbarPlay") || e.type === "keydown" && e.key === " ") {
       e.preventDefault();
       e.stopPropagation();
     }
@@ -1826,7 +1826,8 @@
     on(type, fn) {
       events.addEventListener(type, (e) => fn(e.detail));
     },
-    // For the joiner: 'ready' once what a stream starts with is read (its tags, its length).
+    // For the joiner: 'ready' once what a stream starts with is read (its tags, its length); for
+    // the library: 'cover' and 'credits'.
     announce: emit,
     ensureCtx,
     wireMix,
@@ -4445,7 +4446,7 @@
   }
   async function libLoadCover(track) {
     libShowCover(null);
-    let cover = null;
+    let cover2 = null;
     if (track.hasPicture) {
       let fields2 = null;
       try {
@@ -4453,17 +4454,17 @@
       } catch (err) {
         return;
       }
-      if (fields2.picture) cover = new Blob([fields2.picture.data], { type: fields2.picture.mime || "image/jpeg" });
+      if (fields2.picture) cover2 = new Blob([fields2.picture.data], { type: fields2.picture.mime || "image/jpeg" });
     }
-    const source = !cover && coverSource([{ path: track.path }], libFolderPictures);
-    if (source) cover = source.picture.file;
-    if (lib.current !== track || !cover) return;
-    libShowCover(URL.createObjectURL(cover));
+    const source = !cover2 && coverSource([{ path: track.path }], libFolderPictures);
+    if (source) cover2 = source.picture.file;
+    if (lib.current !== track || !cover2) return;
+    libShowCover(URL.createObjectURL(cover2));
     showMetadata(
       track.title,
       track.artist || track.albumArtist,
       track.album,
-      [{ src: lib.coverUrl, type: cover.type || "image/jpeg" }]
+      [{ src: lib.coverUrl, type: cover2.type || "image/jpeg" }]
     );
   }
   function libFolderPictures(folder) {
@@ -4486,6 +4487,7 @@
       entry.metadata = { title: fields2.title, artist, album: fields2.album || void 0 };
       textShowCredits($("#track"), entry.credits);
       tabTitleShow(entry);
+      core.announce("credits", { entry });
     }
     if (named || picture) {
       const { title, artist: by, album } = entry.metadata;
@@ -4499,6 +4501,7 @@
     art.classList.toggle("lib-cover", Boolean(url));
     if (url) art.style.setProperty("--cover", 'url("' + url + '")');
     else art.style.removeProperty("--cover");
+    core.announce("cover", { entry: core.entry, url });
   }
   function libToggleShuffle() {
     lib.shuffle = !lib.shuffle;
@@ -4775,6 +4778,7 @@
 
   // page/sound.mjs
   var sound = { ...SOUND_DEFAULTS, bands: SOUND_DEFAULTS.bands.slice() };
+  var volumeSliders = [];
   function soundLoad() {
     let text2 = null;
     try {
@@ -4799,7 +4803,7 @@
       bar.value = String(sound.bands[i]);
       if (eqNodes) eqNodes[i].gain.value = sound.bands[i];
     });
-    $("#volume").value = String(sound.volume);
+    for (const slider of volumeSliders) slider.value = String(sound.volume);
     $("#volumeVal").textContent = sound.volume + "%";
     const mute = $("#muteBtn");
     mute.setAttribute("aria-pressed", String(sound.muted));
@@ -4816,6 +4820,11 @@
     Object.assign(sound, changes);
     soundApply();
     soundSave();
+  }
+  function soundVolumeSlider(slider) {
+    volumeSliders.push(slider);
+    slider.value = String(sound.volume);
+    slider.addEventListener("input", () => soundChange({ volume: Number(slider.value), muted: false }));
   }
   function soundVolumeStep(by) {
     soundChange({ volume: Math.min(100, Math.max(0, sound.volume + by)), muted: false });
@@ -4842,7 +4851,7 @@
     eqRow.innerHTML = `<label>Preset <select id="eqPreset">${options}<option value="custom">Custom</option></select></label><label>Preamp <input type="range" id="preamp" min="-${SOUND_PREAMP_RANGE}" max="${SOUND_PREAMP_RANGE}" step="0.5" value="0"></label> <b id="preampVal">0 dB</b><p class="mut" id="preampGuard" role="status" hidden></p>`;
     $("#sec-eq .drawbars").before(eqRow);
     $("#muteBtn").addEventListener("click", soundToggleMute);
-    $("#volume").addEventListener("input", (e) => soundChange({ volume: Number(e.target.value), muted: false }));
+    soundVolumeSlider($("#volume"));
     $("#eqPreset").addEventListener("change", (e) => soundPickPreset(e.target.value));
     $("#preamp").addEventListener("input", (e) => soundChange({ preamp: Number(e.target.value) }));
     $$(".eqin").forEach((bar) => bar.addEventListener("input", soundDrawbarMoved));
@@ -4855,49 +4864,48 @@
   }
 
   // page/seekbar.mjs
-  var seekHold = { dragging: false, from: "" };
   function seekBarBuild() {
     const wrap = document.createElement("div");
     wrap.className = "seek";
     wrap.innerHTML = '<input type="range" id="seekBar" min="0" max="0" step="1" value="0" aria-label="Seek" disabled><span id="seekTime">00:00 / 00:00</span>';
     $("#viz").before(wrap);
-    const bar = $("#seekBar");
+    seekBarBind($("#seekBar"), $("#seekTime"));
+  }
+  function seekBarBind(bar, readout) {
+    const hold = { dragging: false, from: "" };
+    const show = (time2) => {
+      const text2 = clock(time2) + " / " + clock(seekBarDuration());
+      readout.textContent = text2;
+      bar.setAttribute("aria-valuetext", text2.replace(" / ", " of "));
+    };
     bar.addEventListener("pointerdown", () => {
-      seekHold.dragging = true;
-      seekHold.from = bar.value;
+      hold.dragging = true;
+      hold.from = bar.value;
     });
     document.addEventListener("pointerup", () => {
-      if (bar.value === seekHold.from) seekHold.dragging = false;
+      if (bar.value === hold.from) hold.dragging = false;
     });
     document.addEventListener("pointercancel", () => {
-      seekHold.dragging = false;
+      hold.dragging = false;
     });
-    bar.addEventListener("input", () => seekBarShow(Number(bar.value)));
+    bar.addEventListener("input", () => show(Number(bar.value)));
     bar.addEventListener("change", () => {
-      seekHold.dragging = false;
+      hold.dragging = false;
       core.seek(Number(bar.value));
     });
-    core.on("position", seekBarFollow);
-  }
-  function seekBarFollow() {
-    const bar = $("#seekBar");
-    const duration2 = seekBarDuration();
-    bar.max = String(Math.floor(duration2));
-    bar.disabled = !(duration2 > 0);
-    if (!seekHold.dragging) bar.value = String(Math.floor(core.time()));
-    const arrived2 = core.arrived();
-    bar.style.setProperty("--arrived", duration2 > 0 ? (100 * Math.min(arrived2, duration2) / duration2).toFixed(1) + "%" : "0%");
-    seekBarShow(seekHold.dragging ? Number(bar.value) : core.time());
+    core.on("position", () => {
+      const duration2 = seekBarDuration();
+      bar.max = String(Math.floor(duration2));
+      bar.disabled = !(duration2 > 0);
+      if (!hold.dragging) bar.value = String(Math.floor(core.time()));
+      const arrived2 = core.arrived();
+      bar.style.setProperty("--arrived", duration2 > 0 ? (100 * Math.min(arrived2, duration2) / duration2).toFixed(1) + "%" : "0%");
+      show(hold.dragging ? Number(bar.value) : core.time());
+    });
   }
   function seekBarDuration() {
     const duration2 = core.duration();
     return Number.isFinite(duration2) ? duration2 : 0;
-  }
-  function seekBarShow(time2) {
-    const duration2 = seekBarDuration();
-    const text2 = clock(time2) + " / " + clock(duration2);
-    $("#seekTime").textContent = text2;
-    $("#seekBar").setAttribute("aria-valuetext", text2.replace(" / ", " of "));
   }
 
   // page/mp4.mjs
@@ -8302,6 +8310,57 @@
     if (!tabsPanel("artists").hidden) artistsRefresh();
   }
 
+  // page/now-bar.mjs
+  var cover = { entry: null, url: null };
+  function nowBarShow() {
+    const bar = $("#nowbar");
+    if (!bar.hidden) return;
+    bar.hidden = false;
+    document.body.classList.add("nowbar-on");
+    const keepHeight = () => document.documentElement.style.setProperty("--nowbar-h", bar.offsetHeight + "px");
+    keepHeight();
+    new ResizeObserver(keepHeight).observe(bar);
+  }
+  function nowBarCredits(entry) {
+    const { title, artist } = entry.metadata || {};
+    $("#nowbarTitle").textContent = textClip(title || entry.path || "");
+    $("#nowbarArtist").textContent = textClip(artist || "");
+  }
+  function nowBarCover() {
+    const art = $("#nowbarArt");
+    const url = cover.entry === core.entry ? cover.url : null;
+    art.classList.toggle("cover", Boolean(url));
+    if (url) art.style.setProperty("--cover", 'url("' + url + '")');
+    else art.style.removeProperty("--cover");
+  }
+  function nowBarPlaying({ playing }) {
+    const button = $("#nowbarPlay");
+    button.textContent = playing ? "⏸" : "▶";
+    button.setAttribute("aria-label", playing ? "Pause" : "Play");
+  }
+  function nowBarStart() {
+    core.on("track", ({ entry }) => {
+      nowBarCredits(entry);
+      nowBarCover();
+    });
+    core.on("credits", ({ entry }) => {
+      if (entry === core.entry) nowBarCredits(entry);
+    });
+    core.on("cover", ({ entry, url }) => {
+      Object.assign(cover, { entry, url });
+      nowBarCover();
+    });
+    core.on("playstate", nowBarPlaying);
+    core.on("position", () => {
+      if (core.playing && !audio.paused) nowBarShow();
+    });
+    $("#nowbarPrev").addEventListener("click", () => core.step(-1));
+    $("#nowbarPlay").addEventListener("click", () => core.toggle());
+    $("#nowbarNext").addEventListener("click", () => core.step(1));
+    seekBarBind($("#nowbarSeek"), $("#nowbarTime"));
+    soundVolumeSlider($("#nowbarVolume"));
+  }
+
   // page/main.mjs
   themesStart();
   coreStart({ home: PLAYLIST });
@@ -8331,6 +8390,7 @@
   albumsViewStart();
   artistsViewStart();
   vizBuild();
+  nowBarStart();
   Object.assign(core.parts, {
     sound,
     gapless: { state: gapless, active: gaplessActive },

@@ -11,10 +11,11 @@ const THEMES = ['github-dark', 'one-dark', 'dracula', 'monokai', 'tokyo-night', 
   'solarized-dark', 'gruvbox-dark', 'github-light', 'catppuccin-latte', 'solarized-light', 'flower', 'toy',
   'hot-pink', 'boy-blue', 'muscle-car', 'candy', 'rainbow', 'vintage-radio'];
 
-// The serious and critical violations axe finds on the page as it stands.
-async function audit(page) {
+// The serious and critical violations axe finds on the page as it stands (or in the part of it that
+// selector names).
+async function audit(page, selector = null) {
   await page.addScriptTag({ path: AXE });
-  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  const result = await page.evaluate(sel => window.axe.run(sel ? document.querySelector(sel) : document, { resultTypes: ['violations'] }), selector);
   return result.violations.filter(v => v.impact === 'serious' || v.impact === 'critical')
     .map(v => `${v.id} (${v.impact}): ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
 }
@@ -34,6 +35,23 @@ test('axe also passes while playing, with the demo line and the cue shown, and w
   assert.deepEqual(await audit(page), []);
 });
 
+// The page without its skin layer is the skin picker's concern; here the bar is audited alone there.
+test('axe passes with the now-playing bar shown, in dark and light themes, with the skin layer and (the bar alone) without', async () => {
+  const file = path.join(h.fixtures.root, 'bar', 'tagged.mp3');
+  await writeTaggedTrack(path.join(h.fixtures.root, 'bar'), { path: 'tagged.mp3', title: 'Lantern', artist: 'The Quiet Hours', freq: 500, seconds: 6 });
+  const page = await h.open('/?theme=dracula&skin=wood-01');
+  await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
+  await page.setInputFiles('#file', file);
+  await until(page, () => !document.getElementById('nowbar').hidden &&
+    document.getElementById('nowbarTitle').textContent === 'Lantern', undefined, { what: 'the bar naming the file' });
+  for (const theme of ['dracula', 'github-light', 'catppuccin-latte', 'vintage-radio']) {
+    for (const skin of [true, false]) {
+      await page.evaluate(([name, on]) => { setTheme(name); document.getElementById('mp3-skin-css').disabled = !on; }, [theme, skin]);
+      assert.deepEqual(await audit(page, skin ? null : '#nowbar'), [], `${theme}, ${skin ? 'with' : 'without'} the skin layer`);
+    }
+  }
+});
+
 test('the audit does see a fault: a control stripped of its name is reported', async () => {
   const page = await h.open('/?skin=wood-01');
   await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
@@ -50,8 +68,9 @@ test('every control has an accessible name', async () => {
   }));
   // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12,
   // the smart playlist editor's 8, the Albums tab's 5 (search, sort; an album's Back, Play,
-  // Shuffle) and the Artists tab's 4 (Back; an album's three).
-  assert.equal(names.length, 69);
+  // Shuffle), the Artists tab's 4 (Back; an album's three) and the now-playing bar's 5 (⏮ ⏯ ⏭, seek,
+  // volume).
+  assert.equal(names.length, 74);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],

@@ -3,6 +3,7 @@
 // its own Firefox builds). The shared cases (paths.mjs) use nothing but this interface:
 //   goto(url), reload(), evaluate(fn, arg), until(fn, arg, {timeout, what}), click(selector),
 //   dblclick(selector), rightClick(selector), press(key), select(selector, value), setFiles(selector, paths),
+//   setViewport({width, height}),
 //   mouseMove(x, y, steps), mouseDown(), mouseUp() (the primary button, at CSS pixels of the
 //   viewport), addInitScript(fn, arg), logged(text, {timeout, what}), close(); errors holds the
 //   page's uncaught errors; newTab() opens another page of the same browser context (its storage
@@ -71,6 +72,7 @@ async function chromiumTab(context, close) {
     select: (selector, value) => page.selectOption(selector, value),
     shot: selector => page.locator(selector).screenshot(),
     setFiles: (selector, paths) => page.setInputFiles(selector, paths),
+    setViewport: size => page.setViewportSize(size),
     addInitScript: (fn, arg) => page.addInitScript(fn, arg),
   };
 }
@@ -120,6 +122,7 @@ async function firefoxTab(context, close, downloads) {
     select: (selector, value) => page.select(selector, value),
     shot: async selector => Buffer.from(await (await element(selector)).screenshot()),
     setFiles: async (selector, paths) => (await element(selector)).uploadFile(...[paths].flat()),
+    setViewport: size => page.setViewport(size),
     addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),
   };
 }

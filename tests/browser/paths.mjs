@@ -1998,4 +1998,152 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => document.querySelector('#albumsGrid .alb-art.cover'), undefined, { what: 'the tile\'s cover' });
     await coverShownWhole(page, '#albumsGrid .alb-art.cover');
   });
+
+  // ---- The now-playing bar ----
+
+  // What the bar shows, read as a user sees it.
+  const nowBar = page => page.evaluate(() => {
+    const bar = document.getElementById('nowbar');
+    const art = document.getElementById('nowbarArt');
+    const play = document.getElementById('nowbarPlay');
+    return {
+      shown: !bar.hidden && getComputedStyle(bar).display !== 'none' && bar.getBoundingClientRect().height >= 56,
+      on: document.body.classList.contains('nowbar-on'),
+      title: document.getElementById('nowbarTitle').textContent, artist: document.getElementById('nowbarArtist').textContent,
+      cover: art.classList.contains('cover') && /^url\("blob:/.test(getComputedStyle(art).backgroundImage) &&
+        getComputedStyle(art).backgroundSize === 'contain',
+      glyph: art.classList.contains('cover') ? '' : art.textContent,
+      play: [play.textContent, play.getAttribute('aria-label')],
+    };
+  });
+  const nowBarUntil = (page, want, what) => page.until(w => {
+    const title = document.getElementById('nowbarTitle').textContent, artist = document.getElementById('nowbarArtist').textContent;
+    const cover = document.getElementById('nowbarArt').classList.contains('cover');
+    return title === w.title && artist === w.artist && cover === w.cover && !audio.paused;
+  }, want, { what });
+
+  test(`${kind}: the now-playing bar: absent before play, shown once a track sounds; it follows library tracks and a playlist item (title, artist, cover) and its ⏭ and ⏯ act through the core`, async () => {
+    const page = await open();
+    await addFolder(page);
+    await sleep(300);
+    const before = await nowBar(page);
+    assert.deepEqual([before.shown, before.on], [false, false], 'nothing has played: no bar');
+    assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--nowbar-h')), '');
+    await page.click('.lib-row:nth-child(1)');
+    // [what plays, how it was reached, the bar's title, artist, whether a cover shows]
+    const STEPS = [
+      ['Departure (a cover in its tags)', null, { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
+      ['Platform, by the bar\'s ⏭ (no cover)', '#nowbarNext', { title: 'Platform', artist: 'Zoë Ørsted', cover: false }],
+      ['Departure again, by the bar\'s ⏮ twice', '#nowbarPrev', { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
+      ['a playlist item', '.playlist li:nth-child(2)', { title: 'Fasola solfege guide', artist: 'Corvelle Avenue', cover: false }],
+    ];
+    for (const [what, control, want] of STEPS) {
+      if (control === '#nowbarPrev') {
+        await page.click(control); // the first press starts Platform again
+        await page.until(() => core.time() < 0.9 && !audio.paused, undefined, { what: 'Platform from its start' });
+      }
+      if (control) await page.click(control);
+      await nowBarUntil(page, want, what);
+      const shown = await nowBar(page);
+      assert.deepEqual([shown.shown, shown.on, shown.cover, shown.glyph], [true, true, want.cover, want.cover ? '' : '📖'], what);
+      assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--nowbar-h')),
+        await page.evaluate(() => document.getElementById('nowbar').offsetHeight + 'px'), `${what}: the root has the bar's height`);
+    }
+    // ⏯ pauses and plays again: the element and the core's events follow, and so does its label.
+    await page.evaluate(() => { window.nowSeen = []; core.on('playstate', ({ playing }) => nowSeen.push(playing)); });
+    const PRESSES = [[true, ['▶', 'Play'], [false]], [false, ['⏸', 'Pause'], [false, true]]];
+    for (const [paused, face, events] of PRESSES) {
+      await page.click('#nowbarPlay');
+      await page.until(p => audio.paused === p && (p || audio.currentTime > 0.3), paused, { what: paused ? 'paused' : 'playing again' });
+      const shown = await nowBar(page);
+      assert.deepEqual([shown.play, await page.evaluate(() => [nowSeen, document.getElementById('play').textContent])],
+        [face, [events, face[0]]], paused ? 'paused by ⏯' : 'played by ⏯');
+    }
+  });
+
+  test(`${kind}: the now-playing bar's seek slider seeks as the main seek bar does; its volume and the page's follow each other`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(1)'); // 20 s
+    await page.until(() => !audio.paused && core.time() > 0.5 && Number(document.getElementById('nowbarSeek').max) === 20,
+      undefined, { what: 'the bar\'s slider on the track' });
+    const slider = () => page.evaluate(() => {
+      const box = document.getElementById('nowbarSeek').getBoundingClientRect();
+      return { x: box.left, y: box.top + box.height / 2, width: box.width };
+    });
+    // [how, what it does, the time it seeks to (s)]
+    const SEEKS = [
+      ['a click at three quarters', async () => { const b = await slider(); await page.mouseMove(b.x + 8 + 0.75 * (b.width - 16), b.y); await page.mouseDown(); await page.mouseUp(); }, 15],
+      ['Home', async () => { await page.evaluate(() => document.getElementById('nowbarSeek').focus()); await page.press('Home'); }, 0],
+      ['→ three times', async () => { for (let i = 0; i < 3; i++) await page.press('ArrowRight'); }, 3],
+    ];
+    for (const [how, act, to] of SEEKS) {
+      await act();
+      const at = await page.until(t => {
+        const time = core.time();
+        if (Math.abs(time - t) > 1.2 || Math.abs(audio.currentTime - time) > 0.01 || audio.paused) return false;
+        const main = Number(document.getElementById('seekBar').value), own = Number(document.getElementById('nowbarSeek').value);
+        return Math.abs(main - t) <= 1.5 && Math.abs(own - t) <= 1.5 && { main, own,
+          text: document.getElementById('nowbarTime').textContent, mainText: document.getElementById('seekTime').textContent,
+          label: document.getElementById('nowbarSeek').getAttribute('aria-valuetext'),
+          mainLabel: document.getElementById('seekBar').getAttribute('aria-valuetext') };
+      }, to, { what: `${how}: playback, the main bar and the bar's slider at ${to} s` });
+      assert.match(at.text, /^00:\d\d \/ 00:20$/, how);
+      assert.equal(at.label, at.text.replace(' / ', ' of '), how);
+      assert.equal(at.mainLabel, at.mainText.replace(' / ', ' of '), how);
+    }
+    // [which control is moved, and how; the volume both then show]
+    const volumes = () => page.evaluate(() => ({ bar: document.getElementById('nowbarVolume').value, page: document.getElementById('volume').value,
+      shown: document.getElementById('volumeVal').textContent, gain: Number(core.stages.volume.gain.value.toFixed(4)) }));
+    const press = (id, key, times) => async () => {
+      await page.evaluate(el => document.getElementById(el).focus(), id);
+      for (let i = 0; i < times; i++) await page.press(key);
+    };
+    const VOLUMES = [
+      ['the bar\'s slider, ← ten times', press('nowbarVolume', 'ArrowLeft', 10), 90],
+      ['the page\'s slider, ← forty times', press('volume', 'ArrowLeft', 40), 50],
+      ['the bar\'s slider, End', press('nowbarVolume', 'End', 1), 100],
+      ['↓ on the page, twice', async () => { await page.evaluate(() => document.activeElement.blur()); await page.press('ArrowDown'); await page.press('ArrowDown'); }, 90],
+    ];
+    for (const [how, act, want] of VOLUMES) {
+      await act();
+      assert.deepEqual(await volumes(), { bar: String(want), page: String(want), shown: want + '%', gain: Number(((want / 100) ** 2).toFixed(4)) }, how);
+    }
+  });
+
+  test(`${kind}: with the now-playing bar shown and the page scrolled to its end, main's last part and the footer are above the bar, with the skin layer and without; the bar fits the width`, async () => {
+    const page = await open();
+    await page.click('.playlist li:nth-child(1)');
+    await page.until(() => !document.getElementById('nowbar').hidden && document.documentElement.style.getPropertyValue('--nowbar-h'),
+      undefined, { what: 'the bar' });
+    // [width, the skin layer's style block on, the volume shown, the position text shown]
+    const CASES = [[1366, true, true, true], [900, true, true, true], [900, false, true, true], [640, true, false, true],
+      [640, false, false, true], [360, true, false, false]];
+    for (const [width, skin, volume, time] of CASES) {
+      const what = `${width}px, ${skin ? 'with' : 'without'} the skin layer`;
+      await page.evaluate(on => { document.getElementById('mp3-skin-css').disabled = !on; }, skin);
+      await page.setViewport({ width, height: 700 });
+      const seen = await page.evaluate(async () => {
+        await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        window.scrollTo(0, document.documentElement.scrollHeight);
+        await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const bar = document.getElementById('nowbar').getBoundingClientRect();
+        const main = document.querySelector('main');
+        const shown = el => getComputedStyle(el).display !== 'none';
+        const controls = [...document.querySelectorAll('#nowbar button, #nowbar input, #nowbar .nowbar-text, #nowbar .nowbar-art')].filter(shown)
+          .map(el => el.getBoundingClientRect());
+        return {
+          barTop: bar.top, barBottom: bar.bottom, innerHeight: document.documentElement.clientHeight, barWidth: bar.width, innerWidth: document.documentElement.clientWidth,
+          lastOfMain: main.lastElementChild.getBoundingClientRect().bottom, footer: document.querySelector('footer').getBoundingClientRect().bottom,
+          overflow: document.getElementById('nowbar').scrollWidth - document.getElementById('nowbar').clientWidth,
+          rightMost: Math.max(...controls.map(r => r.right)), leftMost: Math.min(...controls.map(r => r.left)),
+          volume: shown(document.querySelector('.nowbar-volume')), time: shown(document.getElementById('nowbarTime')),
+        };
+      });
+      assert.ok(Math.abs(seen.barBottom - seen.innerHeight) < 1, `${what}: the bar at the window's foot ${JSON.stringify(seen)}`);
+      assert.ok(seen.lastOfMain <= seen.barTop && seen.footer <= seen.barTop, `${what}: main's last part and the footer above the bar ${JSON.stringify(seen)}`);
+      assert.ok(seen.overflow <= 0 && seen.leftMost >= 0 && seen.barWidth <= seen.innerWidth, `${what}: nothing of the bar overflows ${JSON.stringify(seen)}`);
+      assert.ok(seen.rightMost <= seen.innerWidth - 76, `${what}: the right-most 76 px kept free ${JSON.stringify(seen)}`);
+      assert.deepEqual([seen.volume, seen.time], [volume, time], `${what}: the volume, then the position text, dropped when narrow`);
+    }
+  });
 }
