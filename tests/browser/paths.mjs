@@ -2061,6 +2061,19 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
   });
 
+  test(`${kind}: the now-playing bar stays away while the browser holds the demo's sound back, and shows once a click makes it sound`, async () => {
+    const page = await heldBack();
+    await sleep(500); // the demo's track has loaded meanwhile, its length known
+    const held = await nowBar(page);
+    assert.deepEqual([held.shown, held.on], [false, false], 'nothing has sounded yet');
+    await page.click('h1');
+    await audible(page);
+    await page.until(() => !document.getElementById('nowbar').hidden, undefined, { what: 'the bar' });
+    const shown = await nowBar(page);
+    assert.deepEqual([shown.shown, shown.on, shown.title, shown.artist, shown.glyph, shown.play],
+      [true, true, 'Corvelle Heart', 'NOVATONE All-Stars', '📖', ['⏸', 'Pause']]);
+  });
+
   test(`${kind}: the now-playing bar's seek slider seeks as the main seek bar does; its volume and the page's follow each other`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)'); // 20 s
@@ -2132,6 +2145,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         const controls = [...document.querySelectorAll('#nowbar button, #nowbar input, #nowbar .nowbar-text, #nowbar .nowbar-art')].filter(shown)
           .map(el => el.getBoundingClientRect());
         return {
+          padding: parseFloat(getComputedStyle(document.body).paddingBottom), height: document.getElementById('nowbar').offsetHeight,
           barTop: bar.top, barBottom: bar.bottom, innerHeight: document.documentElement.clientHeight, barWidth: bar.width, innerWidth: document.documentElement.clientWidth,
           lastOfMain: main.lastElementChild.getBoundingClientRect().bottom, footer: document.querySelector('footer').getBoundingClientRect().bottom,
           overflow: document.getElementById('nowbar').scrollWidth - document.getElementById('nowbar').clientWidth,
@@ -2140,6 +2154,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         };
       });
       assert.ok(Math.abs(seen.barBottom - seen.innerHeight) < 1, `${what}: the bar at the window's foot ${JSON.stringify(seen)}`);
+      // The page's bottom padding (76 px under the skin layer, for its picker) grows by the bar's height.
+      assert.equal(seen.padding, (skin ? 76 : 0) + seen.height, `${what}: the bottom padding`);
       assert.ok(seen.lastOfMain <= seen.barTop && seen.footer <= seen.barTop, `${what}: main's last part and the footer above the bar ${JSON.stringify(seen)}`);
       assert.ok(seen.overflow <= 0 && seen.leftMost >= 0 && seen.barWidth <= seen.innerWidth, `${what}: nothing of the bar overflows ${JSON.stringify(seen)}`);
       assert.ok(seen.rightMost <= seen.innerWidth - 76, `${what}: the right-most 76 px kept free ${JSON.stringify(seen)}`);
