@@ -2123,6 +2123,42 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
   });
 
+  test(`${kind}: the now-playing bar's position moves as the main seek bar's: round an A–B loop, and from the start of an item gapless playback joins on`, async () => {
+    const page = await open();
+    // What the two bars say at each position event, recorded in the page.
+    await page.evaluate(() => {
+      window.barsSeen = [];
+      core.on('position', () => barsSeen.push([document.getElementById('seekBar').value, document.getElementById('nowbarSeek').value,
+        document.getElementById('seekTime').textContent, document.getElementById('nowbarTime').textContent]));
+    });
+    const alike = async what => {
+      const seen = await page.evaluate(() => barsSeen.splice(0));
+      assert.ok(seen.length > 5, `${what}: position events`);
+      for (const pair of seen) assert.deepEqual([pair[1], pair[3]], [pair[0], pair[2]], `${what}: the bars agree`);
+      return seen;
+    };
+    await page.click('.playlist li:nth-child(1)'); // 20 s
+    await page.until(() => !audio.paused && core.time() > 1.2, undefined, { what: 'playback' });
+    await page.click('#loopBtn'); // A
+    await page.until(() => core.time() > 2.6, undefined, { what: 'on to B' });
+    await page.click('#loopBtn'); // B: back to A, and round again
+    await page.evaluate(() => barsSeen.splice(0));
+    await sleep(3000);
+    const looped = await alike('the A–B loop');
+    const values = looped.map(pair => Number(pair[1]));
+    assert.ok(values.some((v, i) => i > 0 && v < values[i - 1]), `the bar's slider went back to A: ${values}`);
+    await page.click('#loopBtn'); // cleared
+    // Gapless on, two short items: the second joins on, the bar names it and counts from its start.
+    await page.click('#gaplessBtn');
+    await page.click('.playlist li:nth-child(3)');
+    await page.until(() => document.querySelector('.playlist li.on') === document.querySelectorAll('.playlist li')[3] && core.time() > 0.3 &&
+      document.getElementById('nowbarTitle').textContent === 'Shape-note singing', undefined, { what: 'the joined item', timeout: 10000 });
+    const joined = await page.evaluate(() => ({ artist: document.getElementById('nowbarArtist').textContent, max: document.getElementById('nowbarSeek').max,
+      joiner: core.parts.gapless.active() }));
+    assert.deepEqual(joined, { artist: 'Corvelle Sisters', max: '1', joiner: true });
+    await alike('the gapless join');
+  });
+
   test(`${kind}: with the now-playing bar shown and the page scrolled to its end, main's last part and the footer are above the bar, with the skin layer and without; the bar fits the width`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)');
