@@ -2022,7 +2022,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     return title === w.title && artist === w.artist && cover === w.cover && !audio.paused;
   }, want, { what });
 
-  test(`${kind}: the now-playing bar: absent before play, shown once a track sounds; it follows library tracks and a playlist item (title, artist, cover) and its ⏭ and ⏯ act through the core`, async () => {
+  test(`${kind}: the now-playing bar: absent before play, shown once a track sounds; it follows library tracks, playlist items and a file chosen alone (title, artist, cover) and its ⏮ ⏭ ⏯ act through the core`, async () => {
     const page = await open();
     await addFolder(page);
     await sleep(300);
@@ -2030,19 +2030,22 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual([before.shown, before.on], [false, false], 'nothing has played: no bar');
     assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--nowbar-h')), '');
     await page.click('.lib-row:nth-child(1)');
-    // [what plays, how it was reached, the bar's title, artist, whether a cover shows]
+    // [what plays, how it is reached, the bar's title, artist, whether a cover shows]
     const STEPS = [
-      ['Departure (a cover in its tags)', null, { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
-      ['Platform, by the bar\'s ⏭ (no cover)', '#nowbarNext', { title: 'Platform', artist: 'Zoë Ørsted', cover: false }],
-      ['Departure again, by the bar\'s ⏮ twice', '#nowbarPrev', { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
-      ['a playlist item', '.playlist li:nth-child(2)', { title: 'Fasola solfege guide', artist: 'Corvelle Avenue', cover: false }],
-    ];
-    for (const [what, control, want] of STEPS) {
-      if (control === '#nowbarPrev') {
-        await page.click(control); // the first press starts Platform again
+      ['Departure (a cover in its tags)', async () => {}, { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
+      ['Platform, by the bar\'s ⏭ (no cover)', () => page.click('#nowbarNext'), { title: 'Platform', artist: 'Zoë Ørsted', cover: false }],
+      ['Departure again, by the bar\'s ⏮ twice', async () => {
+        await page.click('#nowbarPrev'); // the first press starts Platform again
         await page.until(() => core.time() < 0.9 && !audio.paused, undefined, { what: 'Platform from its start' });
-      }
-      if (control) await page.click(control);
+        await page.click('#nowbarPrev');
+      }, { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
+      ['a playlist item', () => page.click('.playlist li:nth-child(2)'), { title: 'Fasola solfege guide', artist: 'Corvelle Avenue', cover: false }],
+      ['a file chosen alone, named by its tags once they are read', () => page.setFiles('#file', path.join(h.fixtures.root, 'folder', FOLDER[0].path)),
+        { title: 'Departure', artist: 'Zoë Ørsted', cover: true }],
+      ['a playlist item after it', () => page.click('.playlist li:nth-child(1)'), { title: 'Corvelle Heart', artist: 'NOVATONE All-Stars', cover: false }],
+    ];
+    for (const [what, act, want] of STEPS) {
+      await act();
       await nowBarUntil(page, want, what);
       const shown = await nowBar(page);
       assert.deepEqual([shown.shown, shown.on, shown.cover, shown.glyph], [true, true, want.cover, want.cover ? '' : '📖'], what);
