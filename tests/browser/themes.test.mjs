@@ -145,7 +145,7 @@ test('vintage-radio keeps the play button a gradient circle while other controls
     assert.match(other.image, /^linear-gradient\(rgb\(255, 243, 214\), rgb\(227, 200, 150\)\)$/);
     assert.deepEqual([other.color, other.border, other.font], ['rgb(59, 36, 21)', '2px solid rgb(138, 106, 47)', 'Georgia, serif']);
   }
-  assert.equal(accents.length, 17); // the player's 13, volume, crossfade, preamp and the seek bar
+  assert.equal(accents.length, 19); // the player's 13, volume, crossfade, preamp, the seek bar and the now-playing bar's two
   assert.ok(accents.every(c => c === 'rgb(255, 179, 71)'), accents.join());
 });
 
