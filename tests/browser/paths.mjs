@@ -2162,11 +2162,20 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await alike('the gapless join');
   });
 
-  test(`${kind}: with the now-playing bar shown and the page scrolled to its end, main's last part and the footer are above the bar, with the skin layer and without; the bar fits the width`, async () => {
+  test(`${kind}: with the now-playing bar shown and the page scrolled to its end, main's last part and the footer are above the bar, with the skin layer and without; the bar fits the width; Tab reaches it after the footer`, async () => {
     const page = await open();
     await page.click('.playlist li:nth-child(1)');
     await page.until(() => !document.getElementById('nowbar').hidden && document.documentElement.style.getPropertyValue('--nowbar-h'),
       undefined, { what: 'the bar' });
+    // Tab goes from the footer's last link through the bar's controls to the skin picker.
+    await page.evaluate(() => document.querySelector('footer a:last-of-type').focus());
+    const stops = [];
+    for (let i = 0; i < 6; i++) {
+      await page.press('Tab');
+      stops.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(stops, ['nowbarPrev', 'nowbarPlay', 'nowbarNext', 'nowbarSeek', 'nowbarVolume', 'skin-select']);
+    assert.equal(await page.evaluate(() => document.getElementById('nowbar').getAttribute('aria-label')), 'Now playing bar');
     // [width, the skin layer's style block on, the volume shown, the position text shown]
     const CASES = [[1366, true, true, true], [900, true, true, true], [900, false, true, true], [640, true, false, true],
       [640, false, false, true], [360, true, false, false]];
