@@ -2053,6 +2053,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         await page.evaluate(() => document.getElementById('nowbar').offsetHeight + 'px'), `${what}: the root has the bar's height`);
     }
     // ⏯ pauses and plays again: the element and the core's events follow, and so does its label.
+    // (Once the sound is heard: a press while the browser still holds it back only starts it.)
+    await audible(page);
+    await page.until(() => document.getElementById('cue').hidden, undefined, { what: 'no cue' });
     await page.evaluate(() => { window.nowSeen = []; core.on('playstate', ({ playing }) => nowSeen.push(playing)); });
     const PRESSES = [[true, ['▶', 'Play'], [false]], [false, ['⏸', 'Pause'], [false, true]]];
     for (const [paused, face, events] of PRESSES) {
