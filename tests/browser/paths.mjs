@@ -2207,7 +2207,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       assert.ok(Math.abs(seen.barBottom - seen.innerHeight) < 1, `${what}: the bar at the window's foot ${JSON.stringify(seen)}`);
       // The page's bottom padding (76 px under the skin layer, for its picker) grows by the bar's height.
       assert.equal(seen.padding, (skin ? 76 : 0) + seen.height, `${what}: the bottom padding`);
-      assert.ok(seen.lastOfMain <= seen.barTop && seen.footer <= seen.barTop, `${what}: main's last part and the footer above the bar ${JSON.stringify(seen)}`);
+      // (Within half a pixel: a scroll position is whole pixels, the page's height may not be.)
+      assert.ok(seen.lastOfMain <= seen.barTop + 0.5 && seen.footer <= seen.barTop + 0.5, `${what}: main's last part and the footer above the bar ${JSON.stringify(seen)}`);
       assert.ok(seen.overflow <= 0 && seen.leftMost >= 0 && seen.barWidth <= seen.innerWidth, `${what}: nothing of the bar overflows ${JSON.stringify(seen)}`);
       assert.ok(seen.rightMost <= seen.innerWidth - 76, `${what}: the right-most 76 px kept free ${JSON.stringify(seen)}`);
       assert.deepEqual([seen.volume, seen.time], [volume, time], `${what}: the volume, then the position text, dropped when narrow`);
