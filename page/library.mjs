@@ -1096,6 +1096,8 @@ function libStep(by, ended) {
 // A library track now plays: its row marked, its cover shown. A file chosen or dropped alone is
 // shown as a row would be: by its tags, with its cover.
 function libNowPlaying({ entry }) {
+  // What plays now is not the track whose cover the disc shows: the disc goes back to its own look.
+  if (entry.kind !== 'library') libShowCover(null);
   if (entry.kind === 'file') { libShowLoneFile(entry); return; }
   if (entry.kind !== 'library') return;
   lib.current = entry.track;

@@ -4427,6 +4427,7 @@
     core.stop();
   }
   function libNowPlaying({ entry }) {
+    if (entry.kind !== "library") libShowCover(null);
     if (entry.kind === "file") {
       libShowLoneFile(entry);
       return;

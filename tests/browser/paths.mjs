@@ -2049,6 +2049,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       await nowBarUntil(page, want, what);
       const shown = await nowBar(page);
       assert.deepEqual([shown.shown, shown.on, shown.cover, shown.glyph], [true, true, want.cover, want.cover ? '' : '📖'], what);
+      assert.equal(await page.evaluate(() => document.querySelector('.art').classList.contains('lib-cover')), want.cover,
+        `${what}: the art disc shows the cover of what plays, or none`);
       assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--nowbar-h')),
         await page.evaluate(() => document.getElementById('nowbar').offsetHeight + 'px'), `${what}: the root has the bar's height`);
     }
