@@ -28,6 +28,15 @@ for (const theme of THEMES) {
   });
 }
 
+test('axe finds none either in any theme without a skin ("None": the theme alone)', async () => {
+  for (const theme of THEMES) {
+    const page = await h.open(`/?theme=${theme}&skin=none`);
+    await until(page, () => document.body.dataset.skin === 'none', undefined, { what: 'no skin' });
+    assert.deepEqual(await audit(page), [], theme);
+    await page.close();
+  }
+});
+
 test('axe also passes while playing, with the demo line and the cue shown, and without a photo', async () => {
   const page = await h.open('/?theme=solarized-light&skin=wood-01&demo');
   await until(page, () => document.getElementById('mp3prog')?.textContent, undefined, { what: 'the demo line' });
