@@ -24,22 +24,26 @@ import { clock } from './text.mjs';
 import { tabTitleStart } from './tab-title.mjs';
 import { playsStart, playsStats } from './plays.mjs';
 import { spectrumPlan, spectrumPower } from './spectrum.mjs';
+import { libraryKeyStart } from './library-key.mjs';
+import { KEYS, keysSheetStart, keysSheetToggle } from './keys-sheet.mjs';
 import { coverUrl, coverRelease, coverState } from './covers.mjs';
 import { nowBarStart } from './now-bar.mjs';
+
+// The page-wide keys beyond the transport's own (see transport.mjs); / joins them where the page
+// has a library. The keys sheet lists them all: keep it true (keys-sheet.mjs).
+const keys = {
+  ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
+  ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
+  m: soundToggleMute,
+  v: vizNextMode,
+  f: vizToggleFull,
+  '?': keysSheetToggle,
+};
 
 themesStart();
 coreStart({ home: PLAYLIST });
 playlistStart();
-transportStart({
-  takeDrop: transfer => playlistsTakeDrop(transfer) || libTakeDrop(transfer),
-  keys: {
-    ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
-    ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
-    m: soundToggleMute,
-    v: vizNextMode,
-    f: vizToggleFull,
-  },
-});
+transportStart({ takeDrop: transfer => playlistsTakeDrop(transfer) || libTakeDrop(transfer), keys });
 mediaSessionStart();
 tabTitleStart();
 draw();
@@ -56,6 +60,9 @@ albumsViewStart();
 artistsViewStart();
 vizBuild();
 nowBarStart();
+const toLibrary = libraryKeyStart();
+if (toLibrary) keys['/'] = toLibrary;
+keysSheetStart();
 
 // What the console and the tests look at: each part's own state, read through the core.
 Object.assign(core.parts, {
@@ -64,6 +71,7 @@ Object.assign(core.parts, {
     playQueue: libPlayQueue },
   loop: transportLoop, clock, plays: { stats: playsStats }, session,
   covers: { state: coverState, url: coverUrl, release: coverRelease },
+  keys: { map: keys, sheet: KEYS },
 });
 
 // The page's names on window: the helpers, the themes, the engine and the bars, as they have always

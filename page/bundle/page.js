@@ -2043,7 +2043,7 @@
     button.textContent = loop.a === null ? "Loop A–B" : loop.b === null ? "Loop A–B · A " + clock(loop.a) + ", set B" : "Loop A–B · " + clock(loop.a) + "–" + clock(loop.b) + " ✕";
     button.setAttribute("aria-pressed", String(loop.b !== null));
   }
-  function onKey(keys, e) {
+  function onKey(keys2, e) {
     if (e.defaultPrevented || e.ctrlKey || e.metaKey || e.altKey) return;
     const el = e.target;
     const tag = el.tagName;
@@ -2056,7 +2056,7 @@
     if (key === " " && !activates) $("#play").click();
     else if ((key === "ArrowLeft" || key === "ArrowRight") && !range) seekBy(key === "ArrowLeft" ? -SEEK_STEP : SEEK_STEP);
     else if (key === "n" || key === "p") core.step(key === "n" ? 1 : -1);
-    else if (keys[key] && (!arrows || !range)) keys[key]();
+    else if (keys2[key] && (!arrows || !range)) keys2[key]();
     else return;
     e.preventDefault();
   }
@@ -2075,7 +2075,7 @@
     const db = 20 * Math.log10(Math.sqrt(sum / wave.length) || 1e-6);
     bar.style.width = Math.round(Math.min(Math.max((db + 48) / 48, 0), 1) * 100) + "%";
   }
-  function transportStart({ takeDrop, keys }) {
+  function transportStart({ takeDrop, keys: keys2 }) {
     core.on("playstate", showPlaying);
     core.on("track", ({ entry }) => {
       clearLoop();
@@ -2090,7 +2090,7 @@
     $$(".fx").forEach((slider) => slider.addEventListener("input", () => {
       slider.nextElementSibling.textContent = slider.value + "%";
     }));
-    document.addEventListener("keydown", (e) => onKey(keys, e));
+    document.addEventListener("keydown", (e) => onKey(keys2, e));
     document.addEventListener("dragover", (e) => dropFile(takeDrop, e));
     document.addEventListener("drop", (e) => dropFile(takeDrop, e));
     showLoop();
@@ -2592,8 +2592,8 @@
   function demoStart(restoring) {
     if (!q.has("demo")) return;
     const due = new Promise((resolve) => setTimeout(resolve, 400));
-    Promise.all([restoring, due]).then(([back]) => {
-      if (!back) startDemo();
+    Promise.all([restoring, due]).then(([back2]) => {
+      if (!back2) startDemo();
     });
   }
 
@@ -3840,11 +3840,11 @@
       workers[id % workers.length].postMessage({ id, file: track.file, path: libTagPath(track) });
     });
   }
-  function libCacheGet(keys) {
-    if (!keys.length) return Promise.resolve([]);
+  function libCacheGet(keys2) {
+    if (!keys2.length) return Promise.resolve([]);
     return storeRun("tags", "readonly", (store) => {
-      const found = new Array(keys.length);
-      keys.forEach((key, i) => {
+      const found = new Array(keys2.length);
+      keys2.forEach((key, i) => {
         store.get(key).onsuccess = (e) => {
           found[i] = e.target.result;
         };
@@ -3865,7 +3865,7 @@
         const wanted = new Set(list);
         for (let after = null; ; ) {
           const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
-          const [keys, values] = await storeRun("tags", "readonly", (store) => {
+          const [keys2, values] = await storeRun("tags", "readonly", (store) => {
             const got = [[], []];
             store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
               got[0] = e.target.result;
@@ -3875,11 +3875,11 @@
             };
             return () => got;
           }, [[], []]);
-          keys.forEach((key, i) => {
+          keys2.forEach((key, i) => {
             if (wanted.has(key)) found.set(key, values[i]);
           });
-          if (keys.length < LIB_CACHE_SLICE) break;
-          after = keys[keys.length - 1];
+          if (keys2.length < LIB_CACHE_SLICE) break;
+          after = keys2[keys2.length - 1];
         }
       } else {
         for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
@@ -3956,13 +3956,13 @@
     ]);
     const paths = (list) => Array.isArray(list) ? list.filter((p) => typeof p === "string") : [];
     if (input && Array.isArray(input.paths)) {
-      const back = await libRowsBack(paths(input.paths));
-      for (const path of back) lib.byPath.get(path).viaInput = true;
+      const back2 = await libRowsBack(paths(input.paths));
+      for (const path of back2) lib.byPath.get(path).viaInput = true;
       for (const [path, name] of Array.isArray(input.names) ? input.names : []) {
         const track = lib.byPath.get(path);
         if (track && typeof name === "string") track.looseName = name;
       }
-      if (back.length) libShowReopen("input", back[0]);
+      if (back2.length) libShowReopen("input", back2[0]);
     }
     const saved = records.filter(([key, r]) => (key === "last" || String(key).startsWith(LIB_FOLDER_KEY)) && r && r.handle && Array.isArray(r.paths)).map(([key, r]) => ({ ...r, root: r.root || r.name, old: key === "last" }));
     for (const folder of saved) {
@@ -4714,9 +4714,9 @@
     document.addEventListener("visibilitychange", () => {
       if (document.visibilityState === "hidden") sessionSave();
     });
-    return sessionRestore().catch(() => false).then((back) => {
+    return sessionRestore().catch(() => false).then((back2) => {
       session.ready = true;
-      return back;
+      return back2;
     });
   }
 
@@ -6841,9 +6841,9 @@
   function rowMenuClose() {
     if (!menu.open.length) return;
     rowMenuCloseFrom(0);
-    const back = menu.back;
+    const back2 = menu.back;
     menu.back = null;
-    if (back && back.isConnected) back.focus();
+    if (back2 && back2.isConnected) back2.focus();
   }
   function rowMenuKeyDown(e, list, items2) {
     const lis = [...list.children];
@@ -6863,9 +6863,9 @@
     e.preventDefault();
     e.stopPropagation();
   }
-  function rowMenuOpen(items2, x, y, back = document.activeElement) {
+  function rowMenuOpen(items2, x, y, back2 = document.activeElement) {
     rowMenuClose();
-    menu.back = back;
+    menu.back = back2;
     rowMenuBuild(items2, x, y);
   }
   function rowMenuAttach(el, rowFor) {
@@ -7910,7 +7910,7 @@
     tile.firstElementChild.style.backgroundImage = "";
     tile.firstElementChild.classList.remove("cover");
   }
-  function albumShow(box2, album, back) {
+  function albumShow(box2, album, back2) {
     box2.hidden = false;
     box2.album = album;
     const heading = box2.querySelector(".alb-heading");
@@ -7943,7 +7943,7 @@
       li.appendChild(row);
       return li;
     }));
-    box2.back = back;
+    box2.back = back2;
   }
   function albumBox(parent, id) {
     const box2 = document.createElement("div");
@@ -8311,6 +8311,170 @@
     if (!tabsPanel("artists").hidden) artistsRefresh();
   }
 
+  // page/library-key.mjs
+  var SEARCHES = ["#librarySearch", "#albumsSearch"];
+  var back = { to: null };
+  function libraryKeySearch() {
+    if (!tabsPanel("albums").hidden && !$("#albumsBrowse").hidden) return $("#albumsSearch");
+    if (tabsPanel("tracks").hidden) tabsSelect("tracks");
+    return $("#librarySearch");
+  }
+  function libraryKeyGo() {
+    const from = document.activeElement;
+    const search = libraryKeySearch();
+    $("#sec-library").scrollIntoView({ block: "start" });
+    search.focus({ preventScroll: true });
+    search.select();
+    back.to = from && from !== document.body && from !== search ? from : $("#libraryGo");
+  }
+  function libraryKeyEscape(e) {
+    if (e.key !== "Escape" || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+    const search = e.currentTarget;
+    if (search.value) {
+      search.value = "";
+      search.dispatchEvent(new Event("input", { bubbles: true }));
+    } else if (back.to) {
+      const to = back.to.isConnected ? back.to : $("#libraryGo");
+      back.to = null;
+      to.focus();
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (document.activeElement === to) to.scrollIntoView({ block: "nearest" });
+      }));
+    } else return;
+    e.preventDefault();
+  }
+  function libraryKeyStart() {
+    if (!$("#sec-library")) return null;
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "btn";
+    button.id = "libraryGo";
+    button.textContent = "Library";
+    button.title = "Search the library (/); ? lists every key";
+    button.setAttribute("aria-keyshortcuts", "/");
+    button.addEventListener("click", libraryKeyGo);
+    $("#theme").closest("label").before(button);
+    for (const selector of SEARCHES) {
+      const search = $(selector);
+      search.addEventListener("keydown", libraryKeyEscape);
+      search.addEventListener("blur", () => {
+        if (document.activeElement !== search) back.to = null;
+      });
+    }
+    return libraryKeyGo;
+  }
+
+  // page/keys-sheet.mjs
+  var GROUPS = [
+    ["playback", "Playback"],
+    ["seeking", "Seeking"],
+    ["library", "Library"],
+    ["lists", "Lists and menus"],
+    ["sheet", "This sheet"]
+  ];
+  var KEYS = [
+    { group: "playback", keys: ["Space"], what: "Play / pause (a focused button or list item takes Space itself)", page: [" "] },
+    { group: "playback", keys: ["N", "P"], what: "Next / previous playlist item, round at both ends; the library’s next / previous track while it plays", page: ["n", "p"] },
+    { group: "playback", keys: ["↑", "↓"], what: "Volume up / down by 5% (not on a slider)", page: ["ArrowUp", "ArrowDown"] },
+    { group: "playback", keys: ["M"], what: "Mute / unmute", page: ["m"] },
+    { group: "playback", keys: ["V"], what: "The visualiser’s next mode: bars, bands, scope", page: ["v"] },
+    { group: "playback", keys: ["F"], what: "The visualiser alone in full screen; Escape leaves", page: ["f"] },
+    { group: "playback", keys: ["Any key"], what: "Starts the sound where the browser held it back" },
+    { group: "playback", keys: ["Media keys"], what: "Play, pause, next, previous and seek, from the keyboard or the lock screen" },
+    { group: "seeking", keys: ["←", "→"], what: "Seek 5 s back / forward (not on a slider)", page: ["ArrowLeft", "ArrowRight"] },
+    { group: "seeking", keys: ["←", "→", "Home", "End"], what: "On the focused seek bar: 1 s back / forward, the start / the end" },
+    { group: "library", keys: ["/"], what: "Search the library (as the Library button): the section in view, the focus in its search", page: ["/"] },
+    { group: "library", keys: ["Esc"], what: "In that search: clears it, then takes the focus back" },
+    { group: "library", keys: ["←", "→", "Home", "End"], what: "On the tabs: the tab before / after, the first / last" },
+    { group: "library", keys: ["↑", "↓", "PgUp", "PgDn", "Home", "End"], what: "In the track list: move the active row; Enter plays it" },
+    { group: "library", keys: ["←", "→", "↑", "↓", "PgUp", "PgDn", "Home", "End"], what: "In the album grid: move among the albums; Enter opens one" },
+    { group: "library", keys: ["Esc"], what: "In an open album or artist: back a step, the focus where it was" },
+    { group: "lists", keys: ["Enter", "Space"], what: "On a playlist item: play it" },
+    { group: "lists", keys: ["↑", "↓"], what: "In an open playlist: move among its entries; Enter plays from one" },
+    { group: "lists", keys: ["Alt+↑", "Alt+↓", "Delete"], what: "In a playlist of your own: move the entry up / down, remove it" },
+    { group: "lists", keys: ["Esc"], what: "In the new playlist’s name: cancel" },
+    { group: "lists", keys: ["Menu", "Shift+F10"], what: "A track’s or an entry’s menu" },
+    { group: "lists", keys: ["↑", "↓", "Home", "End"], what: "In a menu: move among its items, round at the ends" },
+    { group: "lists", keys: ["Enter", "Space"], what: "In a menu: run the item (or open its submenu)" },
+    { group: "lists", keys: ["→", "←"], what: "In a menu: open / close a submenu" },
+    { group: "lists", keys: ["Esc", "Tab"], what: "In a menu: close one level / close them all, the focus back on the row" },
+    { group: "sheet", keys: ["?"], what: "Open / close this sheet", page: ["?"] },
+    { group: "sheet", keys: ["Esc"], what: "Close it" }
+  ];
+  var sheet = { el: null, back: null };
+  function keysSheetBuild() {
+    const dialog = document.createElement("dialog");
+    dialog.id = "keysSheet";
+    dialog.className = "keys-sheet";
+    dialog.setAttribute("role", "dialog");
+    dialog.setAttribute("aria-modal", "true");
+    dialog.setAttribute("aria-labelledby", "keysSheetTitle");
+    const head = document.createElement("div");
+    head.className = "keys-head";
+    const title = document.createElement("h2");
+    title.id = "keysSheetTitle";
+    title.textContent = "Keys";
+    const close = document.createElement("button");
+    close.type = "button";
+    close.className = "btn keys-close";
+    close.textContent = "✕";
+    close.setAttribute("aria-label", "Close the keys sheet");
+    close.addEventListener("click", () => dialog.close());
+    head.append(title, close);
+    const body = document.createElement("div");
+    body.className = "keys-groups";
+    for (const [group, label] of GROUPS) {
+      const box2 = document.createElement("div");
+      box2.className = "keys-group";
+      const heading = document.createElement("h3");
+      heading.textContent = label;
+      const list = document.createElement("dl");
+      for (const line of KEYS.filter((k) => k.group === group)) {
+        const dt = document.createElement("dt");
+        line.keys.forEach((key, i) => {
+          const kbd = document.createElement("kbd");
+          kbd.textContent = key;
+          dt.append(...i ? [" ", kbd] : [kbd]);
+        });
+        const dd = document.createElement("dd");
+        dd.textContent = line.what;
+        list.append(dt, dd);
+      }
+      box2.append(heading, list);
+      body.appendChild(box2);
+    }
+    const note = document.createElement("p");
+    note.className = "keys-note";
+    note.textContent = "A focused control keeps the keys it uses itself: a slider its arrows, a select its letters and arrows, a button Space and Enter.";
+    dialog.append(head, body, note);
+    dialog.addEventListener("keydown", (e) => {
+      e.stopPropagation();
+      if (e.key !== "?" || e.ctrlKey || e.metaKey || e.altKey) return;
+      e.preventDefault();
+      dialog.close();
+    });
+    dialog.addEventListener("close", () => {
+      const to = sheet.back;
+      sheet.back = null;
+      if (to && to.isConnected) to.focus();
+    });
+    document.body.appendChild(dialog);
+    return dialog;
+  }
+  function keysSheetToggle() {
+    const dialog = sheet.el;
+    if (dialog.open) {
+      dialog.close();
+      return;
+    }
+    sheet.back = document.activeElement;
+    dialog.showModal();
+    dialog.querySelector(".keys-close").focus();
+  }
+  function keysSheetStart() {
+    sheet.el = keysSheetBuild();
+  }
+
   // page/now-bar.mjs
   var cover = { entry: null, url: null };
   function nowBarShow() {
@@ -8363,19 +8527,18 @@
   }
 
   // page/main.mjs
+  var keys = {
+    ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
+    ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
+    m: soundToggleMute,
+    v: vizNextMode,
+    f: vizToggleFull,
+    "?": keysSheetToggle
+  };
   themesStart();
   coreStart({ home: PLAYLIST });
   playlistStart();
-  transportStart({
-    takeDrop: (transfer) => playlistsTakeDrop(transfer) || libTakeDrop(transfer),
-    keys: {
-      ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
-      ArrowDown: () => soundVolumeStep(-SOUND_VOLUME_STEP),
-      m: soundToggleMute,
-      v: vizNextMode,
-      f: vizToggleFull
-    }
-  });
+  transportStart({ takeDrop: (transfer) => playlistsTakeDrop(transfer) || libTakeDrop(transfer), keys });
   mediaSessionStart();
   tabTitleStart();
   draw();
@@ -8392,6 +8555,9 @@
   artistsViewStart();
   vizBuild();
   nowBarStart();
+  var toLibrary = libraryKeyStart();
+  if (toLibrary) keys["/"] = toLibrary;
+  keysSheetStart();
   Object.assign(core.parts, {
     sound,
     gapless: { state: gapless, active: gaplessActive },
@@ -8411,7 +8577,8 @@
     clock,
     plays: { stats: playsStats },
     session,
-    covers: { state: coverState, url: coverUrl, release: coverRelease }
+    covers: { state: coverState, url: coverUrl, release: coverRelease },
+    keys: { map: keys, sheet: KEYS }
   });
   Object.assign(window, { $, $$, q, REMOTE_BASE_URL, THEMES, setTheme, audio, ensureCtx, playTrack, draw, core });
   for (const name of ["playing", "ctx", "analyser", "eqNodes"]) {

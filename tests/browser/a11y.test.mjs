@@ -77,9 +77,9 @@ test('every control has an accessible name', async () => {
   }));
   // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12,
   // the smart playlist editor's 8, the Albums tab's 5 (search, sort; an album's Back, Play,
-  // Shuffle), the Artists tab's 4 (Back; an album's three) and the now-playing bar's 5 (⏮ ⏯ ⏭, seek,
-  // volume).
-  assert.equal(names.length, 74);
+  // Shuffle), the Artists tab's 4 (Back; an album's three), the now-playing bar's 5 (⏮ ⏯ ⏭, seek,
+  // volume), the header's Library button and the keys sheet's close button.
+  assert.equal(names.length, 76);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
   assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
@@ -91,9 +91,9 @@ test('every control has an accessible name', async () => {
 test('focus is visible: Tab moves a bright outline from control to control, the playlist included', async () => {
   const page = await h.open('/?theme=github-light&skin=wood-01');
   const seen = [];
-  // Every stop once: the player's 28, the sound controls' 7 (the seek bar waits for a track) and
-  // the library's 7 (the selected tab; its list is empty).
-  for (let i = 0; i < 42; i++) {
+  // Every stop once: the player's 28, the header's Library button, the sound controls' 7 (the seek
+  // bar waits for a track) and the library's 7 (the selected tab; its list is empty).
+  for (let i = 0; i < 43; i++) {
     await page.keyboard.press('Tab');
     seen.push(await page.evaluate(() => {
       const el = document.activeElement;
@@ -102,7 +102,7 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
     }));
   }
   const whats = seen.map(s => s.what);
-  for (const id of ['theme', 'prev', 'play', 'next', 'speed', 'muteBtn', 'volume', 'gaplessBtn', 'crossfade', 'loudnessBtn',
+  for (const id of ['libraryGo', 'theme', 'prev', 'play', 'next', 'speed', 'muteBtn', 'volume', 'gaplessBtn', 'crossfade', 'loudnessBtn',
     'file', 'loopBtn', 'echo', 'eqPreset',
     'preamp', 'LI', 'libraryChoose',
     'libraryFiles', 'libTab-tracks', 'librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'skin-select']) {
@@ -152,5 +152,17 @@ test('axe finds no serious or critical violation in the Albums tab, its grid and
     assert.deepEqual(await audit(page), [], `${theme}, the artists`);
     await page.click('#artistsList .art-open');
     assert.deepEqual(await audit(page), [], `${theme}, an artist open`);
+  }
+});
+
+test('axe finds no serious or critical violation with the keys sheet open, in a dark and a light theme, with the photo and without', async () => {
+  for (const theme of ['dracula', 'catppuccin-latte', 'github-light']) {
+    const page = await h.open(`/?theme=${theme}&skin=wood-01`);
+    await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
+    await page.keyboard.press('?');
+    await until(page, () => document.getElementById('keysSheet').open, undefined, { what: 'the sheet' });
+    assert.deepEqual(await audit(page), [], theme);
+    await page.evaluate(() => document.getElementById('mp3-skin-css').remove());
+    assert.deepEqual(await audit(page), [], `${theme}, without the skin's style`);
   }
 });

@@ -2216,4 +2216,122 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       assert.deepEqual([seen.volume, seen.time], [volume, time], `${what}: the volume, then the position text, dropped when narrow`);
     }
   });
+
+  // ---- The library one key away, and the keys sheet ----
+
+  // Where the focus is when the library is asked for, how it is asked, the search it lands in and
+  // the element Escape gives the focus back to; typing "Night" there leaves `found` of the rows
+  // or tiles that search lists.
+  const TO_LIBRARY = [
+    { what: '/ with nothing focused', from: null, ask: page => page.press('/'), search: 'librarySearch', back: 'libraryGo', found: 2 },
+    { what: '/ from the ⏭ button', from: '#next', ask: page => page.press('/'), search: 'librarySearch', back: 'next', found: 2 },
+    { what: 'the Library button', from: '#loopBtn', ask: page => page.click('#libraryGo'), search: 'librarySearch', back: 'libraryGo', found: 2 },
+    { what: '/ from the Artists tab', tab: 'artists', from: '#libTab-artists', ask: page => page.press('/'), search: 'librarySearch', back: 'libTab-artists', found: 2 },
+    { what: '/ from the Albums grid', tab: 'albums', from: '#albumsGrid', ask: page => page.press('/'), search: 'albumsSearch', back: 'albumsGrid', found: 1 },
+  ];
+  const listed = (page, search) => page.evaluate(id => (id === 'albumsSearch'
+    ? document.querySelectorAll('#albumsGrid .alb-tile:not([hidden])').length : document.querySelectorAll('.lib-row').length), search);
+
+  test(`${kind}: / and the Library button bring the library's search into view and focus; typing searches, / is typed there; Escape clears it, then gives the focus back`, async () => {
+    const page = await open();
+    await addFolder(page);
+    assert.equal(await page.evaluate(() => document.querySelector('header #libraryGo')?.textContent), 'Library');
+    for (const { what, tab, from, ask, search, back, found } of TO_LIBRARY) {
+      if (tab) await page.click('#libTab-' + tab);
+      await page.evaluate(sel => {
+        scrollTo(0, 0);
+        if (sel) document.querySelector(sel).focus({ preventScroll: true });
+        else document.activeElement.blur();
+      }, from);
+      assert.ok(await page.evaluate(() => document.getElementById('sec-library').getBoundingClientRect().top > innerHeight), `${what}: the library starts out of view`);
+      const all = await listed(page, search);
+      await ask(page);
+      await page.until(id => document.activeElement.id === id, search, { what: `${what}: the focus in #${search}` });
+      const seen = await page.evaluate(id => {
+        const section = document.getElementById('sec-library').getBoundingClientRect();
+        const box = document.getElementById(id).getBoundingClientRect();
+        return { section: section.top >= -1 && section.top < innerHeight / 2, search: box.top >= 0 && box.bottom <= innerHeight,
+          tab: document.querySelector('.lib-tab[aria-selected="true"]').id };
+      }, search);
+      assert.deepEqual(seen, { section: true, search: true, tab: search === 'albumsSearch' ? 'libTab-albums' : 'libTab-tracks' }, what);
+      for (const key of ['N', 'i', 'g', 'h', 't']) await page.press(key);
+      await page.until(([id, n, q]) => document.getElementById(id).value === 'Night' && (q === 'albumsSearch'
+        ? document.querySelectorAll('#albumsGrid .alb-tile:not([hidden])').length : document.querySelectorAll('.lib-row').length) === n,
+      [search, found, search], { what: `${what}: the search for "Night"` });
+      await page.press('/');
+      assert.equal(await page.evaluate(id => document.getElementById(id).value, search), 'Night/', `${what}: / typed in the search`);
+      await page.press('Backspace');
+      await page.press('Escape');
+      await page.until(([id, n]) => document.getElementById(id).value === '' && document.activeElement.id === id &&
+        (id === 'albumsSearch' ? document.querySelectorAll('#albumsGrid .alb-tile:not([hidden])').length : document.querySelectorAll('.lib-row').length) === n,
+      [search, all], { what: `${what}: the first Escape clears the search, every row back, the focus kept` });
+      await page.press('Escape');
+      await page.until(id => document.activeElement.id === id, back, { what: `${what}: the second Escape gives the focus back to #${back}` });
+      // In view once the page has settled: Firefox may still scroll to the search's caret after the focus left it.
+      const shown = await page.evaluate(async () => {
+        await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 100))));
+        const box = document.activeElement.getBoundingClientRect();
+        return box.top >= 0 && box.bottom <= innerHeight;
+      });
+      assert.ok(shown, `${what}: #${back} in view once the focus is back`);
+    }
+  });
+
+  // How the sheet is closed; the focus goes back to the element that had it.
+  const SHEET_CLOSERS = [
+    ['Escape', page => page.press('Escape')],
+    ['? again', page => page.press('?')],
+    ['its close button', page => page.click('#keysSheet .keys-close')],
+  ];
+
+  test(`${kind}: ? opens the keys sheet, a modal dialog named "Keys" listing every key, the page's own keys kept out; Escape, ? and its button close it, the focus back where it was`, async () => {
+    const page = await open();
+    for (const [how, close] of SHEET_CLOSERS) {
+      await page.evaluate(() => document.getElementById('loopBtn').focus());
+      const muted = await page.evaluate(() => core.parts.sound.muted);
+      await page.press('?');
+      await page.until(() => document.getElementById('keysSheet').open, undefined, { what: 'the sheet open' });
+      const sheet = await page.evaluate(() => {
+        const d = document.getElementById('keysSheet');
+        const box = d.getBoundingClientRect();
+        const lines = [...d.querySelectorAll('dt')].map(dt => [[...dt.querySelectorAll('kbd')].map(k => k.textContent), dt.nextElementSibling.textContent]);
+        return {
+          role: d.getAttribute('role'), modal: d.getAttribute('aria-modal'), name: document.getElementById(d.getAttribute('aria-labelledby'))?.textContent,
+          shown: box.width > 200 && box.height > 200 && box.top >= 0 && box.left >= 0 && box.right <= innerWidth && getComputedStyle(d).visibility === 'visible',
+          inside: d.contains(document.activeElement), groups: [...d.querySelectorAll('h3')].map(h => h.textContent),
+          lines, want: core.parts.keys.sheet.map(k => [k.keys, k.what]),
+        };
+      });
+      assert.deepEqual([sheet.role, sheet.modal, sheet.name, sheet.shown, sheet.inside], ['dialog', 'true', 'Keys', true, true], how);
+      assert.deepEqual(sheet.groups, ['Playback', 'Seeking', 'Library', 'Lists and menus', 'This sheet']);
+      assert.deepEqual(sheet.lines.slice().sort(), sheet.want.slice().sort(), 'every line of the list shown');
+      for (const key of ['Space', 'N', '↑', 'M', 'V', 'F', '←', '/', '?', 'Esc']) {
+        assert.ok(sheet.lines.some(([keys]) => keys.includes(key)), `${key} listed`);
+      }
+      await page.press('m');
+      assert.equal(await page.evaluate(() => core.parts.sound.muted), muted, 'M inside the sheet leaves the sound as it was');
+      await close(page);
+      await page.until(() => !document.getElementById('keysSheet').open && document.activeElement.id === 'loopBtn', undefined,
+        { what: `the sheet closed by ${how}, the focus back on Loop A–B` });
+    }
+  });
+
+  test(`${kind}: every key the page answers from anywhere is on the keys sheet, and each one listed is taken`, async () => {
+    const page = await open();
+    const { map, listed: onSheet } = await page.evaluate(() => ({
+      map: Object.keys(core.parts.keys.map), listed: core.parts.keys.sheet.flatMap(k => k.page || []),
+    }));
+    for (const key of [...map, ' ', 'ArrowLeft', 'ArrowRight', 'n', 'p']) assert.ok(onSheet.includes(key), `${JSON.stringify(key)} is on the sheet`);
+    await page.evaluate(() => addEventListener('keydown', e => { window.keysTaken = e.defaultPrevented; }));
+    for (const key of onSheet) {
+      await page.evaluate(() => { window.keysTaken = null; document.activeElement.blur(); });
+      await page.press(key);
+      const { taken } = await page.until(() => window.keysTaken !== null && { taken: window.keysTaken }, undefined, { what: `${key} seen` });
+      assert.equal(taken, true, `${JSON.stringify(key)} taken`);
+      await page.evaluate(async () => {
+        if (document.fullscreenElement) await document.exitFullscreen().catch(() => {});
+        document.getElementById('keysSheet').close();
+      });
+    }
+  });
 }
