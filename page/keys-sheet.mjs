@@ -1,5 +1,6 @@
-// The keys sheet: ? (from anywhere but a field) opens a dialog listing every key the page
-// answers; Escape, ? again or its close button close it, and the focus goes back where it was.
+// The keys sheet: ? (from anywhere but a field) opens a modal dialog listing every key the page
+// answers; Escape (the dialog's own), ? again or its close button close it, and the focus goes
+// back where it was.
 // KEYS is the one list it shows: a line's `page` names the key values (KeyboardEvent.key, lower
 // case) the page-wide handler answers for it, so the paths can press each and see it taken.
 const GROUPS = [
@@ -40,7 +41,7 @@ export const KEYS = [
   { group: 'sheet', keys: ['Esc'], what: 'Close it' },
 ];
 
-const sheet = { el: null, back: null };
+const sheet = { el: null };
 
 function keysSheetBuild() {
   const dialog = document.createElement('dialog');
@@ -94,11 +95,6 @@ function keysSheetBuild() {
     e.preventDefault();
     dialog.close();
   });
-  dialog.addEventListener('close', () => {
-    const to = sheet.back;
-    sheet.back = null;
-    if (to && to.isConnected) to.focus();
-  });
   document.body.appendChild(dialog);
   return dialog;
 }
@@ -106,8 +102,7 @@ function keysSheetBuild() {
 export function keysSheetToggle() {
   const dialog = sheet.el;
   if (dialog.open) { dialog.close(); return; }
-  sheet.back = document.activeElement;
-  dialog.showModal();
+  dialog.showModal(); // closed, a modal dialog gives the focus back to the element that had it
   dialog.querySelector('.keys-close').focus();
 }
 

@@ -8401,7 +8401,7 @@
     { group: "sheet", keys: ["?"], what: "Open / close this sheet", page: ["?"] },
     { group: "sheet", keys: ["Esc"], what: "Close it" }
   ];
-  var sheet = { el: null, back: null };
+  var sheet = { el: null };
   function keysSheetBuild() {
     const dialog = document.createElement("dialog");
     dialog.id = "keysSheet";
@@ -8453,11 +8453,6 @@
       e.preventDefault();
       dialog.close();
     });
-    dialog.addEventListener("close", () => {
-      const to = sheet.back;
-      sheet.back = null;
-      if (to && to.isConnected) to.focus();
-    });
     document.body.appendChild(dialog);
     return dialog;
   }
@@ -8467,7 +8462,6 @@
       dialog.close();
       return;
     }
-    sheet.back = document.activeElement;
     dialog.showModal();
     dialog.querySelector(".keys-close").focus();
   }
