@@ -3,7 +3,7 @@
 // back where it was.
 // KEYS is the one list it shows: a line's `page` names the key values (KeyboardEvent.key, lower
 // case) the page-wide handler answers for it, so the paths can press each and see it taken.
-const GROUPS = [
+export const KEYS_GROUPS = [
   ['playback', 'Playback'],
   ['seeking', 'Seeking'],
   ['library', 'Library'],
@@ -64,7 +64,7 @@ function keysSheetBuild() {
   head.append(title, close);
   const body = document.createElement('div');
   body.className = 'keys-groups';
-  for (const [group, label] of GROUPS) {
+  for (const [group, label] of KEYS_GROUPS) {
     const box = document.createElement('div');
     box.className = 'keys-group';
     const heading = document.createElement('h3');

@@ -8365,7 +8365,7 @@
   }
 
   // page/keys-sheet.mjs
-  var GROUPS = [
+  var KEYS_GROUPS = [
     ["playback", "Playback"],
     ["seeking", "Seeking"],
     ["library", "Library"],
@@ -8423,7 +8423,7 @@
     head.append(title, close);
     const body = document.createElement("div");
     body.className = "keys-groups";
-    for (const [group, label] of GROUPS) {
+    for (const [group, label] of KEYS_GROUPS) {
       const box2 = document.createElement("div");
       box2.className = "keys-group";
       const heading = document.createElement("h3");
