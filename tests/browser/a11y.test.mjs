@@ -155,14 +155,14 @@ test('axe finds no serious or critical violation in the Albums tab, its grid and
   }
 });
 
-test('axe finds no serious or critical violation with the keys sheet open, in a dark and a light theme, with the photo and without', async () => {
+test('axe finds no serious or critical violation with the keys sheet open, in a dark and a light theme, with a photo and with the skin None', async () => {
   for (const theme of ['dracula', 'catppuccin-latte', 'github-light']) {
-    const page = await h.open(`/?theme=${theme}&skin=wood-01`);
-    await until(page, () => document.body.dataset.skin, undefined, { what: 'the photo' });
-    await page.keyboard.press('?');
-    await until(page, () => document.getElementById('keysSheet').open, undefined, { what: 'the sheet' });
-    assert.deepEqual(await audit(page), [], theme);
-    await page.evaluate(() => document.getElementById('mp3-skin-css').remove());
-    assert.deepEqual(await audit(page), [], `${theme}, without the skin's style`);
+    for (const skin of ['wood-01', 'none']) {
+      const page = await h.open(`/?theme=${theme}&skin=${skin}`);
+      await until(page, () => document.body.dataset.skin, undefined, { what: 'the skin' });
+      await page.keyboard.press('?');
+      await until(page, () => document.getElementById('keysSheet').open, undefined, { what: 'the sheet' });
+      assert.deepEqual(await audit(page), [], `${theme}, ${skin}`);
+    }
   }
 });
