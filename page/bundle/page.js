@@ -8382,7 +8382,7 @@
     { group: "playback", keys: ["Any key"], what: "Starts the sound where the browser held it back" },
     { group: "playback", keys: ["Media keys"], what: "Play, pause, next, previous and seek, from the keyboard or the lock screen" },
     { group: "seeking", keys: ["←", "→"], what: "Seek 5 s back / forward (not on a slider)", page: ["ArrowLeft", "ArrowRight"] },
-    { group: "seeking", keys: ["←", "→", "↑", "↓", "PgUp", "PgDn", "Home", "End"], what: "On the focused seek bar: 1 s back / forward, a tenth of the track, the start / the end" },
+    { group: "seeking", keys: ["←", "→", "↑", "↓", "PgUp", "PgDn", "Home", "End"], what: "On a focused seek bar (the heading’s or the now-playing bar’s): 1 s back / forward, a tenth of the track, the start / the end" },
     { group: "library", keys: ["/"], what: "Search the library (as the Library button): the section in view, the focus in its search", page: ["/"] },
     { group: "library", keys: ["Esc"], what: "In that search: clears it, then takes the focus back" },
     { group: "library", keys: ["←", "→", "Home", "End"], what: "On the tabs: the tab before / after, the first / last" },
