@@ -341,10 +341,12 @@ for (const { theme, bg, txt } of NONE_THEMES) {
       return [s.position, s.right, s.bottom, s.zIndex, s.backgroundColor, s.color];
     });
     assert.deepEqual(picker, ['fixed', '12px', '12px', '9999', 'rgba(10, 12, 16, 0.88)', 'rgb(255, 255, 255)']);
-    // The same page with the skin style block taken out.
+    // The same page with the skin style block taken out (and marked skinless, so that the current
+    // item's own skinless look, the theme's text colour, applies there too).
     const bare = await openWithStored(`/?theme=${theme}&skin=wood-01`);
-    await bare.evaluate(() => document.getElementById('mp3-skin-css').remove());
+    await bare.evaluate(() => { document.getElementById('mp3-skin-css').remove(); document.body.dataset.skin = 'none'; });
     assert.deepEqual(none, await readLook(bare));
+    assert.equal(none['.playlist li.on'].color, txt, 'the current item in the theme\'s text colour');
     // The header shows the theme's own light or dark page, not the dark veil.
     const [r, g, b] = await headerColour(page);
     assert.equal((r + g + b) / 3 > 128, theme !== 'dracula', `header colour ${[r, g, b]}`);
