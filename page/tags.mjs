@@ -71,6 +71,7 @@ export const TAG_VORBIS_FIELDS = Object.freeze({
   DATE: 'date', YEAR: 'date', ORIGINALDATE: 'original', ORIGINALYEAR: 'original', GENRE: 'genre',
   REPLAYGAIN_TRACK_GAIN: 'trackGain', REPLAYGAIN_TRACK_PEAK: 'trackPeak', REPLAYGAIN_ALBUM_GAIN: 'albumGain',
   REPLAYGAIN_ALBUM_PEAK: 'albumPeak', R128_TRACK_GAIN: 'r128Track', R128_ALBUM_GAIN: 'r128Album',
+  LYRICS: 'lyrics', UNSYNCEDLYRICS: 'unsyncedLyrics',
 });
 
 // The MP4 items (moov/udta/meta/ilst) of text the library shows, by their four-byte names.
@@ -107,7 +108,8 @@ export const TAG_UTF16BE = new TextDecoder('utf-16be');
 // file's length and path its relative path. Resolves with the track's fields; rejects only when
 // read() rejects. Damaged data never throws: what can be read is returned, the rest falls back.
 // With { picture: false } the cover is only looked for (hasPicture), not read: a library lists
-// thousands of files and shows one cover. With { tail: false } nothing is read at the file's end
+// thousands of files and shows one cover. With { lyrics: true } the track has lyrics too (see
+// tagLyricsOf), which are never read otherwise: only what plays shows them. With { tail: false } nothing is read at the file's end
 // (an ID3v1 tag, an Ogg stream's last page) unless the bytes read already reach it, so a reader
 // over a download still arriving never waits for its end.
 export async function tagReadTrack(read, size, path, options = {}) {
@@ -124,12 +126,12 @@ export async function tagReadTrack(read, size, path, options = {}) {
     return await tagParseTrack(watched, size, path, options);
   } catch (error) {
     if (failure) throw failure.error;
-    return tagTrack({}, path); // a fault of this reader's own: the file's name still shows
+    return tagAnswer({}, path, options.lyrics); // a fault of this reader's own: the file's name still shows
   }
 }
 
 // The work of tagReadTrack without its safety net, so the tests see any fault of the parsers.
-export async function tagParseTrack(read, size, path, { picture = true, tail = true } = {}) {
+export async function tagParseTrack(read, size, path, { picture = true, tail = true, lyrics = false } = {}) {
   const total = Number.isFinite(size) && size > 0 ? Math.floor(size) : 0;
   const source = tagSource(read, total);
   const head = await source(0, TAG_HEAD);
@@ -137,10 +139,18 @@ export async function tagParseTrack(read, size, path, { picture = true, tail = t
   let found;
   if (kind === 'flac') found = await tagReadFlac(tagWindow(source, total, head), total, 0, picture);
   else if (kind === 'ogg') found = await tagReadOgg(source, total, head, tail, picture);
-  else if (kind === 'm4a') found = await tagReadMp4(source, total, head, picture, tail);
+  else if (kind === 'm4a') found = await tagReadMp4(source, total, head, picture, tail, lyrics);
   else if (kind) found = { format: kind }; // WAV: by the file's name only
-  else found = await tagReadMpeg(source, total, head, picture, tail);
-  return tagTrack(found, path);
+  else found = await tagReadMpeg(source, total, head, picture, tail, lyrics);
+  return tagAnswer(found, path, lyrics);
+}
+
+// The track, with its lyrics where they were asked for (undefined: none), so a track kept in the
+// library's cache, read without them, never holds any.
+export function tagAnswer(found, path, lyrics = false) {
+  const track = tagTrack(found, path);
+  if (lyrics) track.lyrics = found.lyrics || undefined;
+  return track;
 }
 
 // The reader made safe to call: ranges clamped to the file, answers as Uint8Array no longer than
@@ -260,6 +270,27 @@ export function tagITunSMPB(text) {
   const [delay, padding, samples] = words.slice(1, 4).map(word => parseInt(word, 16));
   if (delay > 0xfffff || padding > 0xfffff || !(samples > 0) || !Number.isSafeInteger(samples)) return null;
   return { delay, padding, samples };
+}
+
+// ---- Lyrics -----------------------------------------------------------------------------------
+
+// A track's lyrics as the page shows them: { lines: [{ time (s), text }], source: 'SYLT' } where
+// they follow the song, else { text, source } (the frame, comment or item they came from), else
+// undefined. Line ends are "\n" whatever the writer used ("\r\n", or "\r" as iTunes does).
+export function tagLyricsText(text, source) {
+  const clean = String(text || '').replace(/\r\n?/g, '\n');
+  return clean.trim() ? { text: clean, source } : undefined;
+}
+
+// Vorbis comments' lyrics: LYRICS, else UNSYNCEDLYRICS; of several values, the first.
+export function tagVorbisLyrics(texts) {
+  return tagLyricsText(texts.lyrics?.find(value => value.trim()), 'LYRICS') ||
+    tagLyricsText(texts.unsyncedLyrics?.find(value => value.trim()), 'UNSYNCEDLYRICS');
+}
+
+// Of two tags' lyrics, synced ones first, else the first's.
+export function tagLyricsFirst(first, second) {
+  return [first, second].find(lyrics => lyrics?.lines) || first || second;
 }
 
 // Field by field, the primary's where it has one, else the fallback's.
@@ -492,7 +523,7 @@ export function tagId3Header(b) {
 // file up to end, the end of the tag's frames (where its size says, or the file's end where that
 // comes first). Unsynchronised as a whole, a tag's bytes hold no sync for audio to be taken for,
 // so its frames end, for the audio's search, at its header.
-export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
+export async function tagReadId3v2(fetch, header, end, wantPicture = true, wantLyrics = false) {
   const tag = { tagVersion: 'ID3v2.' + header.major, fields: {}, picture: null, hasPicture: false, framesEnd: 10 };
   if (header.major === 2 && header.flags & 0x40) return tag; // ID3v2.2 compression: never defined
   let frames = fetch, start = 10, stop = end;
@@ -510,6 +541,7 @@ export async function tagReadId3v2(fetch, header, end, wantPicture = true) {
   const chosen = tagChoosePicture(found.pictures);
   tag.hasPicture = Boolean(chosen);
   if (wantPicture) tag.picture = await tagReadPicture(frames, chosen, header.major === 2);
+  if (wantLyrics) tag.lyrics = await tagId3Lyrics(frames, found.lyrics);
   tag.replayGain = tagReplayGain(found.gains);
   tag.iTunSMPB = tagITunSMPB(found.iTunSMPB);
   return tag;
@@ -529,7 +561,7 @@ export async function tagExtendedLength(fetch, at, major) {
 // Also where the walk stopped: the audio is looked for from there when the tag's size is false.
 export async function tagWalkFrames(fetch, start, stop, header) {
   const headerLength = header.major === 2 ? 6 : 10;
-  const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '', end: start };
+  const found = { texts: {}, pictures: [], gains: {}, iTunSMPB: '', lyrics: [], end: start };
   let at = start;
   while (at + headerLength <= stop) {
     const head = await fetch(at, at + headerLength);
@@ -583,7 +615,8 @@ export function tagFrameFlagsKnown(b, i, major) {
 }
 
 // A text frame's values (the first frame of each field counts), or a picture frame's place and
-// type. A frame larger than the room left in the tag gives its first value, but no picture.
+// type, or a lyrics frame's place. A frame larger than the room left in the tag gives its first
+// value, but no picture and no lyrics.
 export async function tagKeepFrame(fetch, frame, major, found) {
   const field = TAG_ID3_FIELDS[frame.id];
   if (field && !found.texts[field]?.length) {
@@ -594,13 +627,81 @@ export async function tagKeepFrame(fetch, frame, major, found) {
   } else if ((frame.id === 'APIC' || frame.id === 'PIC') && frame.size <= Math.min(frame.room, TAG_PICTURE_MAX)) {
     frame.type = tagPictureType(await tagFrameData(fetch, frame, 256), major === 2);
     found.pictures.push(frame);
+  } else if (TAG_ID3_LYRICS.includes(frame.id)) {
+    if (frame.size <= Math.min(frame.room, TAG_TEXT_MAX)) found.lyrics.push(frame);
   } else if (frame.id === 'TXXX' || frame.id === 'TXX' || frame.id === 'COMM' || frame.id === 'COM') {
     const data = await tagFrameData(fetch, frame, Math.min(1024, frame.room));
     const [name, value] = tagDescribedText(data, frame.id[0] === 'C');
     const gain = TAG_ID3_REPLAY_GAIN[name.toUpperCase()];
     if (gain && !found.gains[gain]) found.gains[gain] = [value];
     else if (name === 'iTunSMPB' && !found.iTunSMPB) found.iTunSMPB = value;
+    else if (frame.id[0] === 'T' && /^(USLT|LYRICS)$/i.test(name) && frame.size <= Math.min(frame.room, TAG_TEXT_MAX)) {
+      found.lyrics.push(frame); // lyrics as a converter without a USLT writer leaves them
+    }
   }
+}
+
+// The frames of lyrics: unsynced (USLT, ID3v2.2's ULT) and synced (SYLT, SLT).
+export const TAG_ID3_LYRICS = Object.freeze(['USLT', 'ULT', 'SYLT', 'SLT']);
+
+// The lyrics of a tag's lyrics frames, as they are in the tag: { synced, text }. Of several SYLT
+// frames the first of lyrics (content type 1) with lines, else the first with lines; of several
+// USLT frames the first with text in it, whatever its language or description; a TXXX frame named
+// USLT or LYRICS only where no USLT frame has text.
+export async function tagId3Lyrics(fetch, frames) {
+  let synced = null, text = '', described = '';
+  for (const frame of frames) {
+    const data = await tagFrameData(fetch, frame, TAG_TEXT_MAX);
+    if (frame.id === 'SYLT' || frame.id === 'SLT') {
+      const sylt = tagSyltFrame(data);
+      if (sylt.lines.length && (!synced || (synced.type !== 1 && sylt.type === 1))) synced = sylt;
+    } else if (frame.id === 'TXXX' || frame.id === 'TXX') {
+      const value = tagDescribedText(data, false)[1];
+      if (!described.trim()) described = value;
+    } else if (!text.trim()) {
+      text = tagUsltFrame(data);
+    }
+  }
+  return { synced, text: text.trim() ? text : described };
+}
+
+// A USLT frame: encoding, language (three bytes), description, then the text.
+export function tagUsltFrame(data) {
+  const encoding = data[0];
+  const at = tagTerminator(data, 4, encoding) + (tagIsWide(encoding) ? 2 : 1);
+  return at < data.length ? tagDecode(data.subarray(at, tagTerminator(data, at, encoding)), encoding) : '';
+}
+
+// A SYLT frame: encoding, language, the stamps' unit (format 1 MPEG frames, 2 milliseconds), the
+// content type, a description, then each text with its stamp (32 bits, big-endian) after it.
+// Lines in order of their stamps (a writer may not keep them so).
+export function tagSyltFrame(data) {
+  const encoding = data[0], width = tagIsWide(encoding) ? 2 : 1;
+  const lines = [];
+  let at = data.length >= 6 ? tagTerminator(data, 6, encoding) + width : data.length;
+  while (at < data.length) {
+    const end = tagTerminator(data, at, encoding);
+    if (end + width + 4 > data.length) break;
+    lines.push({ stamp: tagU32be(data, end + width), text: tagDecode(data.subarray(at, end), encoding) });
+    at = end + width + 4;
+  }
+  lines.sort((a, b) => a.stamp - b.stamp);
+  return { format: data[4], type: data[5], lines };
+}
+
+// An ID3v2 tag's lyrics as the page shows them (see tagLyricsText): a SYLT frame's stamps in
+// seconds, MPEG frames counted with the audio's frame length (mpeg: tagMpegAudio's; without it
+// such stamps cannot be placed, and the USLT text stands instead).
+export function tagId3LyricsOf(raw, mpeg) {
+  if (!raw) return undefined;
+  const { synced } = raw;
+  const unit = !synced ? 0 : synced.format === 2 ? 1 / 1000
+    : synced.format === 1 && mpeg?.rate > 0 ? mpeg.spf / mpeg.rate : 0;
+  if (unit) {
+    const lines = synced.lines.map(({ stamp, text }) => ({ time: stamp * unit, text: text.replace(/\r\n?/g, '\n') }));
+    return { lines, source: 'SYLT' };
+  }
+  return tagLyricsText(raw.text, 'USLT');
 }
 
 // A TXXX frame (encoding, description, value) or a COMM frame (encoding, language, description,
@@ -701,10 +802,10 @@ export function tagId3v1(b) {
 
 // An MP3: an ID3v2 tag at the start, the first audio frame after it for the length, an ID3v1 tag in
 // the last 128 bytes for what the ID3v2 tag left out. A FLAC stream behind an ID3v2 tag is read too.
-export async function tagReadMpeg(source, total, head, wantPicture = true, tail = true) {
+export async function tagReadMpeg(source, total, head, wantPicture = true, tail = true, wantLyrics = false) {
   const header = tagId3Header(head);
   const end = header ? Math.min(total, 10 + header.size) : 0;
-  const tag = header && (await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture));
+  const tag = header && (await tagReadId3v2(tagWindow(source, end, head), header, end, wantPicture, wantLyrics));
   let start = header ? Math.min(total, header.length) : 0;
   // Behind a small tag the head already holds the first frames: one read for the whole file.
   const inHead = head.length - start;
@@ -740,6 +841,7 @@ export async function tagReadMpeg(source, total, head, wantPicture = true, tail 
     hasPicture: Boolean(tag?.hasPicture),
     replayGain: tag?.replayGain,
     iTunSMPB: tag?.iTunSMPB,
+    lyrics: tagId3LyricsOf(tag?.lyrics, audio.mpeg),
   };
 }
 
@@ -759,6 +861,7 @@ export function tagBehindId3(stream, tag) {
     hasPicture: Boolean(stream.hasPicture || tag.hasPicture),
     tagVersion: stream.tagVersion || tag.tagVersion,
     replayGain: Object.values(stream.replayGain || {}).some(v => v !== null) ? stream.replayGain : tag.replayGain,
+    lyrics: tagLyricsFirst(stream.lyrics, tagId3LyricsOf(tag.lyrics, null)),
   };
 }
 
@@ -885,6 +988,7 @@ export async function tagReadFlac(fetch, total, start, wantPicture = true) {
       const texts = await tagVorbisComments(fetch, body, Math.min(total, body + length), commentPictures);
       found.fields = tagFieldsFromTexts(texts);
       found.replayGain = tagReplayGain(texts);
+      found.lyrics = tagVorbisLyrics(texts);
       found.tagVersion = 'vorbis';
     } else if (type === 6 && length <= TAG_PICTURE_MAX && body + length <= total) {
       pictures.push({ at: body, length, type: tagU32be(await fetch(body, body + 4), 0) });
@@ -1010,6 +1114,7 @@ export async function tagReadOgg(source, total, head, tail = true, wantPicture =
     const texts = await tagVorbisComments(read, codec.comments.length, length, pictures);
     found.fields = tagFieldsFromTexts(texts);
     found.replayGain = tagReplayGain(texts);
+    found.lyrics = tagVorbisLyrics(texts);
     found.tagVersion = 'vorbis';
     await tagCommentPicture(read, pictures, wantPicture, found);
   }
@@ -1160,7 +1265,7 @@ export async function tagMp4Child(fetch, box, type) {
 // An M4A file: the movie box found by the top-level boxes' headers wherever it lies (before the
 // media data or after it, which is never read; without tail, not looked for past it), then in it
 // only what is wanted: the items of its udta/meta/ilst, and the sound track's length.
-export async function tagReadMp4(source, total, head, wantPicture = true, tail = true) {
+export async function tagReadMp4(source, total, head, wantPicture = true, tail = true, wantLyrics = false) {
   const found = { format: 'm4a', duration: 0, fields: {}, tagVersion: '' };
   const fetch = tagWindow(source, total, head);
   const moov = await tagMp4Find(fetch, 0, total, 'moov', tail ? '' : 'mdat');
@@ -1179,6 +1284,10 @@ export async function tagReadMp4(source, total, head, wantPicture = true, tail =
     const image = await fetch(cover.at + 8, cover.end);
     const mime = { 13: 'image/jpeg', 14: 'image/png', 27: 'image/bmp' }[cover.kind];
     found.picture = { mime: mime || tagSniffImage(image), data: image.slice() };
+  }
+  const lyrics = items.lyrics;
+  if (wantLyrics && lyrics && lyrics.end - lyrics.at - 8 <= TAG_TEXT_MAX) {
+    found.lyrics = tagLyricsText(tagMp4Text(await tagMp4Data(fetch, lyrics, TAG_TEXT_MAX)), '\xa9lyr');
   }
   return found;
 }
@@ -1210,10 +1319,10 @@ export function tagMp4Length(b) {
 
 // The items of the movie box's udta/meta/ilst (of each, where there are several: a writer may add
 // its own beside another's): texts by field (as tagFieldsFromTexts takes them), ReplayGain's texts,
-// iTunes' gapless comment and the cover's data boxes with their kind (13 JPEG, 14 PNG), the first
-// of each. Null without an item.
+// iTunes' gapless comment, the cover's data boxes with their kind (13 JPEG, 14 PNG) and the
+// lyrics' (©lyr) data box, the first of each. Null without an item.
 export async function tagMp4Meta(fetch, boxes) {
-  const found = { texts: {}, gains: {}, iTunSMPB: '', covers: [] };
+  const found = { texts: {}, gains: {}, iTunSMPB: '', covers: [], lyrics: null };
   let items = 0;
   for (const udta of boxes.filter(box => box.type === 'udta')) {
     const meta = await tagMp4Child(fetch, udta, 'meta');
@@ -1236,6 +1345,8 @@ export async function tagMp4Items(fetch, ilst, found) {
     const field = TAG_MP4_FIELDS[item.type];
     if (item.type === 'covr') {
       for (const data of datas) found.covers.push({ ...data, kind: tagU24be(await fetch(data.at, data.at + 4), 1) });
+    } else if (item.type === '\xa9lyr') {
+      found.lyrics ||= datas[0] || null;
     } else if (field && !found.texts[field]) {
       const values = [];
       for (const data of datas) values.push(tagMp4Text(await tagMp4Data(fetch, data, TAG_TEXT_MAX)));

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
 const generator = new URL('./make_fixtures.py', import.meta.url).pathname;
+const lyricsGenerator = new URL('./make_lyrics.py', import.meta.url).pathname;
 
 // Writes the fixtures (the large ones and the hostile ones too when asked) and gives their folder,
 // manifest and a way to remove them. Debian's python3 is named: python3-mutagen installs for it, not
@@ -17,6 +18,14 @@ export function makeFixtures({ large = false, hostile = false } = {}) {
   execFileSync('/usr/bin/python3', args, { stdio: ['ignore', 'ignore', 'inherit'] });
   const manifest = JSON.parse(readFileSync(join(dir, 'manifest.json'), 'utf8'));
   return { dir, manifest, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// The lyrics fixtures of make_lyrics.py, likewise: their folder, their entries, a way to remove them.
+export function makeLyricsFixtures() {
+  const dir = mkdtempSync(join(tmpdir(), 'lyrics-fixtures-'));
+  execFileSync('/usr/bin/python3', [lyricsGenerator, dir], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const entries = JSON.parse(readFileSync(join(dir, 'lyrics.json'), 'utf8'));
+  return { dir, entries, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
 // A reader over a file that reads only the asked range, and counts what it read.
@@ -54,9 +63,12 @@ const TAG_VERSIONS = ['', 'ID3v1', 'ID3v1.1', 'ID3v2.2', 'ID3v2.3', 'ID3v2.4', '
 
 // Every field of a track has its declared type, and no text is longer than the input it came
 // from (the file's bytes and its path).
-export function assertTrackShape(track, inputLength) {
+// With lyrics asked for, the track has them too: undefined, a text, or lines in seconds.
+export function assertTrackShape(track, inputLength, { lyrics = false } = {}) {
   assert.deepEqual(Object.keys(track).sort(),
-    [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture', 'replayGain', 'iTunSMPB', 'mpeg'].sort());
+    [...TEXT_FIELDS, ...NUMBER_FIELDS, 'picture', 'hasPicture', 'replayGain', 'iTunSMPB', 'mpeg',
+      ...(lyrics ? ['lyrics'] : [])].sort());
+  if (lyrics) assertLyricsShape(track.lyrics, inputLength);
   assertLoudnessShape(track);
   assertMpegShape(track, inputLength);
   assert.equal(typeof track.hasPicture, 'boolean');
@@ -104,4 +116,24 @@ function assertLoudnessShape(track) {
     assert.deepEqual(Object.keys(track.iTunSMPB).sort(), ['delay', 'padding', 'samples']);
     assert.ok(Object.values(track.iTunSMPB).every(Number.isSafeInteger), JSON.stringify(track.iTunSMPB));
   }
+}
+
+const LYRICS_SOURCES = ['USLT', 'LYRICS', 'UNSYNCEDLYRICS', '\xa9lyr'];
+
+function assertLyricsShape(lyrics, inputLength) {
+  if (lyrics === undefined) return;
+  if (lyrics.source === 'SYLT') {
+    assert.deepEqual(Object.keys(lyrics).sort(), ['lines', 'source']);
+    assert.ok(lyrics.lines.length > 0 && lyrics.lines.length <= inputLength, `${lyrics.lines.length} lines`);
+    for (const line of lyrics.lines) {
+      assert.deepEqual(Object.keys(line).sort(), ['text', 'time']);
+      assert.ok(Number.isFinite(line.time) && line.time >= 0, `a line at ${line.time}`);
+      assert.ok(typeof line.text === 'string' && line.text.length <= inputLength);
+    }
+    return;
+  }
+  assert.deepEqual(Object.keys(lyrics).sort(), ['source', 'text']);
+  assert.ok(LYRICS_SOURCES.includes(lyrics.source), lyrics.source);
+  assert.ok(typeof lyrics.text === 'string' && lyrics.text.trim() && lyrics.text.length <= inputLength);
+  assert.ok(!lyrics.text.includes('\r'), 'line ends are \\n');
 }
