@@ -7,10 +7,14 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import fc from 'fast-check';
 import { tagConcat, tagParseTrack, tagReadTrack } from '../../page/tags.mjs';
-import { assertTrackShape, makeFixtures, memoryReader } from './fixtures.mjs';
+import { assertTrackShape, makeFixtures, makeLyricsFixtures, memoryReader } from './fixtures.mjs';
 
 const fixtures = makeFixtures();
-after(() => fixtures.remove());
+const lyricsFixtures = makeLyricsFixtures();
+after(() => {
+  fixtures.remove();
+  lyricsFixtures.remove();
+});
 
 // One of each kind of tag and stream, all small enough to be whole inputs.
 const SEEDS = [
@@ -21,16 +25,26 @@ const SEEDS = [
   'M4a/moov-first.m4a', 'M4a/moov-last.m4a', 'M4a/unicode.m4a', 'Ffmpeg/tagged.m4a',
 ].map(file => new Uint8Array(readFileSync(join(fixtures.dir, file))));
 
+// Files with lyrics, read with them: each kind of frame, comment and item, unsynchronised too.
+const LYRICS_SEEDS = [
+  'Lyrics/sylt-v24-enc1.mp3', 'Lyrics/sylt-v23-enc0.mp3', 'Lyrics/sylt-and-uslt.mp3', 'Lyrics/sylt-types.mp3',
+  'Lyrics/sylt-mpeg-frames.mp3', 'Lyrics/uslt-several.mp3', 'Lyrics/uslt-v24-enc2.mp3', 'Lyrics/Hand/v23-unsync.mp3',
+  'Lyrics/Hand/v24-unsync-frames.mp3', 'Lyrics/Hand/v22-slt.mp3', 'Lyrics/Ffmpeg/ffmpeg.mp3',
+  'Lyrics/Vorbis/flac-both.flac', 'Lyrics/Vorbis/vorbis-lyrics.ogg', 'Lyrics/Vorbis/opus-unsynced.opus',
+  'Lyrics/mp4-lyr.m4a',
+].map(file => new Uint8Array(readFileSync(join(lyricsFixtures.dir, file))));
+
 // Where a seed's size fields are: the ID3v2 header's, those of frames and blocks found by name, an
 // MP4 box's before its type, and the ID3v1 tag at the end; pokes land in the bytes after them.
 const NAMES = ['TIT2', 'TPE1', 'TALB', 'TRCK', 'TCON', 'APIC', 'TT2', 'TP1', 'PIC', 'Xing', 'Info', 'VBRI', 'vorbis',
   'OpusTags'];
 const BOXES = ['moov', 'mvhd', 'trak', 'mdia', 'mdhd', 'hdlr', 'udta', 'meta', 'ilst', 'data', 'covr', 'trkn', 'gnre',
   '----', 'mean', 'name', 'mdat', '\xa9nam'];
-const sizeFields = bytes => {
+const LYRICS_NAMES = [...NAMES, 'USLT', 'SYLT', 'ULT', 'SLT', 'TXXX', 'LYRICS=', 'UNSYNCEDLYRICS=', '\xa9lyr'];
+const sizeFields = (bytes, names = NAMES) => {
   const text = Buffer.from(bytes).toString('latin1', 0, Math.min(bytes.length, 64 * 1024));
   const spots = [6, 5, 8]; // ID3v2's size; a FLAC block's length; a FLAC block's first bytes
-  for (const name of NAMES) {
+  for (const name of names) {
     for (let i = text.indexOf(name); i >= 0; i = text.indexOf(name, i + 1)) spots.push(i + name.length);
   }
   for (const name of BOXES) {
@@ -39,7 +53,8 @@ const sizeFields = bytes => {
   if (Buffer.from(bytes.subarray(-128, -125)).toString('latin1') === 'TAG') spots.push(bytes.length - 128);
   return spots;
 };
-const SPOTS = SEEDS.map(sizeFields);
+const SPOTS = SEEDS.map(seed => sizeFields(seed));
+const LYRICS_SPOTS = LYRICS_SEEDS.map(seed => sizeFields(seed, LYRICS_NAMES));
 const LARGE = [0, 0x7f7f7f7f, 0xffffffff, 0x00100000, 1, 0x7f];
 
 const mutation = fc.oneof(
@@ -88,5 +103,24 @@ test('mutated files: the reader resolves, with fields of their types, within its
       assert.deepEqual(await tagReadTrack(guarded.read, guarded.size, path), track);
     }),
     { seed: 20240611, numRuns: 3000 },
+  );
+});
+
+test('mutated files with lyrics, read with them: the same, lyrics of their shape among the fields', async () => {
+  const mutations = fc.array(mutation, { minLength: 1, maxLength: 6 });
+  const input = fc.tuple(fc.nat({ max: LYRICS_SEEDS.length - 1 }), mutations);
+  await fc.assert(
+    fc.asyncProperty(input, async ([index, changes]) => {
+      const bytes = mutate(LYRICS_SEEDS[index], LYRICS_SPOTS[index], changes);
+      const path = 'Fuzz/Album/track.mp3';
+      const reader = memoryReader(bytes);
+      const track = await tagParseTrack(reader.read, reader.size, path, { lyrics: true });
+      assertTrackShape(track, bytes.length + path.length, { lyrics: true });
+      assert.ok(reader.stats.reads <= MAX_READS, `${reader.stats.reads} reads`);
+      assert.ok(reader.stats.bytes <= maxBytes(bytes.length), `${reader.stats.bytes} of ${bytes.length} bytes read`);
+      const guarded = memoryReader(bytes);
+      assert.deepEqual(await tagReadTrack(guarded.read, guarded.size, path, { lyrics: true }), track);
+    }),
+    { seed: 20270101, numRuns: 2000 },
   );
 });

@@ -120,3 +120,31 @@ test('lyrics only when asked, through trackTags as through the reader', async ()
     assert.equal(track.title, 'Lyrics', name);
   }
 });
+
+// A SYLT frame damaged in place, in memory: its size sent past the tag's end (no frame follows to
+// end it: the frame is not read, the title before it is), or cut short in its last stamp (the
+// lines before it stand).
+describe('damaged lyrics frames', () => {
+  const file = 'Lyrics/sylt-v24-enc3.mp3';
+  const original = new Uint8Array(readFileSync(join(fixtures.dir, file)));
+  const sylt = Buffer.from(original).indexOf('SYLT');
+  const synchsafe = n => [21, 14, 7, 0].map(shift => (n >> shift) & 0x7f);
+  const size = (original[sylt + 4] << 21) | (original[sylt + 5] << 14) | (original[sylt + 6] << 7) | original[sylt + 7];
+  const cases = [
+    { name: 'size past the tag', size: 0x0fffffff, lyrics: undefined },
+    {
+      name: 'last stamp cut short', size: size - 2,
+      lyrics: { lines: [{ time: 0, text: 'Hello' }, { time: 1.5, text: 'Grüße aus 東京 🎵' }], source: 'SYLT' },
+    },
+  ];
+  for (const { name, size: damaged, lyrics } of cases) {
+    test(name, async () => {
+      assert.ok(sylt > 10 && original[sylt + 10] === 3, 'a UTF-8 SYLT frame');
+      const bytes = Uint8Array.from(original);
+      bytes.set(synchsafe(damaged), sylt + 4);
+      const track = await tagParseTrack(async (start, end) => bytes.subarray(start, end), bytes.length, file, { lyrics: true });
+      assert.equal(track.title, 'Lyrics');
+      assert.deepEqual(track.lyrics, lyrics);
+    });
+  }
+});
