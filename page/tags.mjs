@@ -108,10 +108,10 @@ export const TAG_UTF16BE = new TextDecoder('utf-16be');
 // file's length and path its relative path. Resolves with the track's fields; rejects only when
 // read() rejects. Damaged data never throws: what can be read is returned, the rest falls back.
 // With { picture: false } the cover is only looked for (hasPicture), not read: a library lists
-// thousands of files and shows one cover. With { lyrics: true } the track has lyrics too (see
-// tagLyricsOf), which are never read otherwise: only what plays shows them. With { tail: false } nothing is read at the file's end
-// (an ID3v1 tag, an Ogg stream's last page) unless the bytes read already reach it, so a reader
-// over a download still arriving never waits for its end.
+// thousands of files and shows one cover. With { lyrics: true } the track holds its lyrics too
+// (see tagLyricsText): only then, so the tag cache never holds any. With { tail: false } nothing
+// is read at the file's end (an ID3v1 tag, an Ogg stream's last page) unless the bytes read
+// already reach it, so a reader over a download still arriving never waits for its end.
 export async function tagReadTrack(read, size, path, options = {}) {
   let failure = null;
   const watched = async (start, end) => {
