@@ -6,10 +6,11 @@
 //   stats      path → {added, plays, lastPlayed}: what the page has seen of a track
 //   session    key → what the page was doing, to take up again after a reload
 //   covers     album, source and size → {blob}: an album's cover scaled for the grid (null: none)
+//   peaks      path → {size, modified, rate, bucket, count, peak, rms}: a track's waveform (peaks.mjs)
 const STORE_DB_NAME = 'corvelle-library';
-const STORE_DB_VERSION = 4; // 2: the tag cache keyed by path, size and date; 3: playlists, stats, session;
-                            // 4: covers
-const STORE_NAMES = ['tags', 'folders', 'playlists', 'stats', 'session', 'covers'];
+const STORE_DB_VERSION = 5; // 2: the tag cache keyed by path, size and date; 3: playlists, stats, session;
+                            // 4: covers; 5: peaks
+const STORE_NAMES = ['tags', 'folders', 'playlists', 'stats', 'session', 'covers', 'peaks'];
 
 let opened = null;
 

@@ -2677,8 +2677,8 @@
 
   // page/store.mjs
   var STORE_DB_NAME = "corvelle-library";
-  var STORE_DB_VERSION = 4;
-  var STORE_NAMES = ["tags", "folders", "playlists", "stats", "session", "covers"];
+  var STORE_DB_VERSION = 5;
+  var STORE_NAMES = ["tags", "folders", "playlists", "stats", "session", "covers", "peaks"];
   var opened = null;
   function storeDb() {
     opened ??= new Promise((resolve) => {

@@ -412,41 +412,54 @@ test('tracks played as a queue of their own follow its order, not the search or 
   await until(page, () => audio.paused, undefined, { what: 'the queue ended after its last track' });
 });
 
-// A visitor from before playlists has a version 2 database: the tag cache and the remembered
-// folder are kept when the page adds its new stores.
-test('the tag cache and the remembered folder of an older version are kept when the page adds its stores', async () => {
-  const page = await h.newPage();
-  // An empty document of the page's origin, to make the old database in before the page runs.
-  await page.route('**/seed', route => route.fulfill({ body: '<!doctype html><title>seed</title>', contentType: 'text/html' }));
-  await page.goto(h.player.origin + '/seed');
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('corvelle-library', 2);
-    open.onupgradeneeded = () => { open.result.createObjectStore('tags'); open.result.createObjectStore('folders'); };
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['tags', 'folders'], 'readwrite');
-      tx.objectStore('tags').put({ size: 1, modified: 2, title: 'Kept' }, 'Music/kept.mp3');
-      tx.objectStore('folders').put({ name: 'Music', paths: ['Music/kept.mp3'] }, 'last');
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-    open.onerror = () => reject(open.error);
-  }));
-  await page.goto(h.player.origin + '/');
-  const seen = await until(page, () => new Promise(resolve => {
-    const open = indexedDB.open('corvelle-library');
-    open.onsuccess = () => {
-      const db = open.result;
-      if (db.version < 4) { db.close(); resolve(null); return; }
-      const tx = db.transaction(['tags', 'folders']);
-      const got = { version: db.version, stores: [...db.objectStoreNames].sort() };
-      tx.objectStore('tags').get('Music/kept.mp3').onsuccess = e => { got.tag = e.target.result?.title; };
-      tx.objectStore('folders').get('last').onsuccess = e => { got.folder = e.target.result?.name; };
-      tx.oncomplete = () => { db.close(); resolve(got); };
-    };
-    open.onerror = () => resolve(null);
-  }), undefined, { what: 'the database upgraded' });
-  assert.deepEqual(seen, { version: 4, stores: ['covers', 'folders', 'playlists', 'session', 'stats', 'tags'], tag: 'Kept', folder: 'Music' });
-});
+// A visitor from an older version has its database: what each store held is kept when the page
+// adds its new stores (from before playlists, version 2: the tag cache and the remembered folder;
+// from before waveforms, version 4: every store of that version).
+const ALL_STORES = ['covers', 'folders', 'peaks', 'playlists', 'session', 'stats', 'tags'];
+const UPGRADES = [
+  // [version, the records it holds: store → [key, value]]
+  [2, { tags: ['Music/kept.mp3', { size: 1, modified: 2, title: 'Kept' }], folders: ['last', { name: 'Music', paths: ['Music/kept.mp3'] }] }],
+  [4, {
+    tags: ['Music/kept.mp3', { size: 1, modified: 2, title: 'Kept' }], folders: ['folder:Music', { name: 'Music', root: 'Music', paths: [] }],
+    playlists: ['p1', { name: 'Kept list', paths: [] }], stats: ['Music/kept.mp3', { added: 1, plays: 3, lastPlayed: 4 }],
+    session: ['volume-test', { kept: true }], covers: ['album|tag|192', { blob: null }],
+  }],
+];
+for (const [version, records] of UPGRADES) {
+  test(`what a version ${version} database holds is kept when the page adds its stores`, async () => {
+    const page = await h.newPage();
+    // An empty document of the page's origin, to make the old database in before the page runs.
+    await page.route('**/seed', route => route.fulfill({ body: '<!doctype html><title>seed</title>', contentType: 'text/html' }));
+    await page.goto(h.player.origin + '/seed');
+    await page.evaluate(({ version, records }) => new Promise((resolve, reject) => {
+      const open = indexedDB.open('corvelle-library', version);
+      open.onupgradeneeded = () => { for (const name of Object.keys(records)) open.result.createObjectStore(name); };
+      open.onsuccess = () => {
+        const tx = open.result.transaction(Object.keys(records), 'readwrite');
+        for (const [name, [key, value]] of Object.entries(records)) tx.objectStore(name).put(value, key);
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      open.onerror = () => reject(open.error);
+    }), { version, records });
+    await page.goto(h.player.origin + '/');
+    const seen = await until(page, records => new Promise(resolve => {
+      const open = indexedDB.open('corvelle-library');
+      open.onsuccess = () => {
+        const db = open.result;
+        if (db.version < 5) { db.close(); resolve(null); return; }
+        const tx = db.transaction(Object.keys(records));
+        const got = { version: db.version, stores: [...db.objectStoreNames].sort(), records: {} };
+        for (const [name, [key]] of Object.entries(records)) {
+          tx.objectStore(name).get(key).onsuccess = e => { got.records[name] = [key, e.target.result]; };
+        }
+        tx.oncomplete = () => { db.close(); resolve(got); };
+      };
+      open.onerror = () => resolve(null);
+    }), records, { what: 'the database upgraded' });
+    assert.deepEqual(seen, { version: 5, stores: ALL_STORES, records });
+  });
+}
 
 // Several picked folders: each a folder of the origin-private file system, named as given (two of
 // one name under other parents), handed out by the picker in turn.

@@ -34,7 +34,7 @@ for (const [what, now, queue] of CASES) {
     const page = await h.open('/');
     await page.evaluate(async ({ now, queue, other }) => {
       const db = await new Promise((ok, fail) => {
-        const open = indexedDB.open('corvelle-library', 4);
+        const open = indexedDB.open('corvelle-library');
         open.onsuccess = () => ok(open.result);
         open.onerror = fail;
       });
