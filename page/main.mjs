@@ -12,6 +12,7 @@ import { session, sessionStart } from './session.mjs';
 import { sound, soundStart, soundVolumeStep, soundToggleMute } from './sound.mjs';
 import { SOUND_VOLUME_STEP } from './levels.mjs';
 import { seekBarBuild } from './seekbar.mjs';
+import { waveform, waveformStart } from './waveform.mjs';
 import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
 import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
@@ -49,6 +50,7 @@ tabTitleStart();
 draw();
 soundStart();
 seekBarBuild();
+waveformStart();
 gaplessStartUp();
 crossfadeStart();
 libraryStart();
@@ -72,6 +74,7 @@ Object.assign(core.parts, {
   loop: transportLoop, clock, plays: { stats: playsStats }, session,
   covers: { state: coverState, url: coverUrl, release: coverRelease },
   keys: { map: keys, sheet: KEYS },
+  waveform,
 });
 
 // The page's names on window: the helpers, the themes, the engine and the bars, as they have always

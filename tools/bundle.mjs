@@ -15,7 +15,8 @@ const OUT = path.join(page, 'bundle', 'page.js');
 const ENTRY = path.join(page, 'main.mjs');
 // Each worker: its module, bundled on its own and handed to the page as the text of the export
 // named here in page/worker-code.mjs.
-const WORKERS = { TAGS_WORKER: 'tags-worker.mjs', SPECTRUM_WORKER: 'spectrum-worker.mjs', COVERS_WORKER: 'covers-worker.mjs' };
+const WORKERS = { TAGS_WORKER: 'tags-worker.mjs', SPECTRUM_WORKER: 'spectrum-worker.mjs', COVERS_WORKER: 'covers-worker.mjs',
+  WAVEFORM_WORKER: 'waveform-worker.mjs' };
 
 const common = { bundle: true, write: false, format: 'iife', target: 'es2022', charset: 'utf8',
   legalComments: 'none', metafile: true, logLevel: 'silent' };

@@ -2316,6 +2316,8 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     }
   });
 
+  defineWavePaths(kind, h, open);
+
   test(`${kind}: every key the page answers from anywhere is on the keys sheet, and each one listed is taken`, async () => {
     const page = await open();
     const { map, listed: onSheet } = await page.evaluate(() => ({
@@ -2334,4 +2336,112 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       });
     }
   });
+}
+
+// ---- The waveform in the seek bar ----
+// A tone with two seconds of silence inside it, in each format the page demuxes: the bar's
+// canvas shows the gap where it lies in the track, the part played in the theme's accent; the
+// second play of the file takes its waveform from the store, not from decoding it again. Where the
+// browser has no AudioDecoder for the codec, the plain bar stays.
+const WAVE_FORMATS = [
+  // [name, file extension, ffmpeg's encoder arguments]
+  ['MP3', 'mp3', ['-c:a', 'libmp3lame', '-b:a', '128k']],
+  ['AAC in M4A', 'm4a', ['-c:a', 'aac', '-b:a', '128k']],
+  ['FLAC', 'flac', ['-c:a', 'flac']],
+  ['Opus', 'opus', ['-c:a', 'libopus', '-b:a', '96k']],
+  ['Vorbis', 'ogg', ['-c:a', 'libvorbis', '-q:a', '4']],
+];
+const WAVE_SECONDS = 8, WAVE_GAP = [2, 4]; // off the middle: a bar drawn back to front shows it elsewhere
+
+// The seek bar's canvas: per column, how many of its pixels are drawn, and the colour at its
+// middle row; with what the theme's accent is.
+const readWave = page => page.evaluate(() => {
+  const canvas = document.querySelector('#seekBar').parentElement.querySelector('canvas');
+  if (!canvas || !canvas.width) return null;
+  const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  const heights = [], middle = [];
+  for (let x = 0; x < canvas.width; x++) {
+    let n = 0;
+    for (let y = 0; y < canvas.height; y++) if (data[4 * (y * canvas.width + x) + 3] > 0) n++;
+    heights.push(n);
+    const at = 4 * ((canvas.height >> 1) * canvas.width + x);
+    middle.push([data[at], data[at + 1], data[at + 2]]);
+  }
+  const probe = document.createElement('span');
+  probe.style.color = getComputedStyle(document.body).getPropertyValue('--a');
+  document.body.append(probe);
+  const accent = getComputedStyle(probe).color.match(/\d+/g).slice(0, 3).map(Number);
+  probe.remove();
+  return { heights, middle, accent, height: canvas.height, waved: canvas.parentElement.classList.contains('waved') };
+});
+
+// The longest run of columns drawn no taller than a line, as fractions of the width.
+function quietRun(heights) {
+  let best = [0, 0];
+  for (let x = 0, from = -1; x <= heights.length; x++) {
+    const quiet = x < heights.length && heights[x] <= 2;
+    if (quiet && from < 0) from = x;
+    if (!quiet && from >= 0) {
+      if (x - from > best[1] - best[0]) best = [from, x];
+      from = -1;
+    }
+  }
+  return best.map(x => x / heights.length);
+}
+
+export function defineWavePaths(kind, h, open) {
+  for (const [name, ext, encode] of WAVE_FORMATS) {
+    test(`${kind}: ${name}: the seek bar's waveform shows the silence where it lies, the part played in the accent; a second play comes from the store`, async () => {
+      const dir = path.join(h.fixtures.root, 'waves');
+      mkdirSync(dir, { recursive: true });
+      const file = path.join(dir, `gap.${ext}`);
+      await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i',
+        `sine=frequency=440:duration=${WAVE_SECONDS}:sample_rate=${ext === 'opus' ? 48000 : 44100},` +
+        `volume=enable='between(t,${WAVE_GAP[0]},${WAVE_GAP[1]})':volume=0`, '-ac', '2', ...encode, '-y', file]);
+      const page = await open();
+      for (const play of ['decoded', 'store']) {
+        if (play === 'store') { // the same browser's storage, the page afresh
+          await page.goto(h.player.origin + '/');
+          await page.until(() => window.core && document.readyState === 'complete', undefined, { what: 'the page again' });
+        }
+        const support = await page.evaluate(async ext => {
+          if (typeof AudioDecoder === 'undefined') return false;
+          const codec = { mp3: 'mp3', m4a: 'mp4a.40.2', flac: 'flac', opus: 'opus', ogg: 'vorbis' }[ext];
+          const config = { codec, sampleRate: ext === 'opus' ? 48000 : 44100, numberOfChannels: 2 };
+          // FLAC and Vorbis are not configured without their headers: asked with a stand-in.
+          if (codec === 'flac') config.description = new Uint8Array([0x66, 0x4c, 0x61, 0x43, 0x80, 0, 0, 34, 16, 0, 16, 0, 0, 0, 0, 0, 0, 0, 10, 196, 66, 240, 0, 0, 0, 0, ...Array(16).fill(0)]);
+          if (codec === 'vorbis') return 'unknown';
+          return (await AudioDecoder.isConfigSupported(config)).supported;
+        }, ext);
+        await page.click('h1'); // a gesture: the browser's autoplay policy lets the file sound
+        await page.setFiles('#file', file);
+        await page.until(() => !audio.paused && audio.currentTime > 0.3 && audio.src.startsWith('blob:'), undefined, { what: 'the chosen file, ' + play });
+        if (support === false) {
+          await sleep(1500);
+          const plain = await page.evaluate(() => ({ peaks: core.parts.waveform.peaks, waved: document.querySelector('.seek-wave.waved') }));
+          assert.deepEqual(plain, { peaks: null, waved: null }, 'no decoder for the codec: the plain bar');
+          return;
+        }
+        await page.until(() => core.parts.waveform.peaks && core.parts.waveform.from, undefined, { what: 'the waveform', timeout: 10000 });
+        assert.equal(await page.evaluate(() => core.parts.waveform.from), play, 'where the waveform came from');
+        assert.equal(await page.evaluate(() => core.parts.waveform.decodes), play === 'decoded' ? 1 : 0, 'tracks decoded');
+        await page.until(() => audio.currentTime > 1.5, undefined, { what: 'a part played' });
+        await sleep(300);
+        const wave = await readWave(page);
+        assert.ok(wave && wave.waved, 'the canvas drawn');
+        const [from, to] = quietRun(wave.heights);
+        const near = (got, want) => Math.abs(got - want) < 0.02;
+        assert.ok(near(from, WAVE_GAP[0] / WAVE_SECONDS) && near(to, WAVE_GAP[1] / WAVE_SECONDS),
+          `the gap drawn from ${from.toFixed(3)} to ${to.toFixed(3)} of the bar: ${wave.heights.filter((_, x) => x % 20 === 0)}`);
+        const tall = Math.max(...wave.heights);
+        assert.ok(tall > wave.height / 3, `the tone drawn tall: ${tall} of ${wave.height}`);
+        // Played: the first tenth (1.5 s of 8 s have sounded); not yet: the last tenth.
+        const columns = wave.heights.length;
+        const accent = wave.middle.slice(0, Math.floor(columns / 10));
+        const rest = wave.middle.slice(Math.floor(columns * 0.9));
+        assert.ok(accent.every(c => c.every((v, i) => Math.abs(v - wave.accent[i]) <= 2)), `the part played in the accent ${wave.accent}: ${accent[0]}`);
+        assert.ok(rest.every(c => c.some((v, i) => Math.abs(v - wave.accent[i]) > 8)), `the part to come in another colour: ${rest[0]}`);
+      }
+    });
+  }
 }
