@@ -2433,10 +2433,14 @@ export function defineWavePaths(kind, h, open) {
         const near = (got, want) => Math.abs(got - want) < 0.02;
         assert.ok(near(from, WAVE_GAP[0] / WAVE_SECONDS) && near(to, WAVE_GAP[1] / WAVE_SECONDS),
           `the gap drawn from ${from.toFixed(3)} to ${to.toFixed(3)} of the bar: ${wave.heights.filter((_, x) => x % 20 === 0)}`);
-        const tall = Math.max(...wave.heights);
-        assert.ok(tall > wave.height / 3, `the tone drawn tall: ${tall} of ${wave.height}`);
-        // Played: the first tenth (1.5 s of 8 s have sounded); not yet: the last tenth.
+        // The tone's level is even: every column of it drawn tall, wherever the decoding of the
+        // track was cut into parts.
         const columns = wave.heights.length;
+        const toneColumns = wave.heights.filter((_, x) => Math.abs(x / columns - WAVE_GAP[0] / WAVE_SECONDS) > 0.02 &&
+          Math.abs(x / columns - WAVE_GAP[1] / WAVE_SECONDS) > 0.02 && (x / columns < from || x / columns > to) && x < columns - 2);
+        const low = Math.min(...toneColumns);
+        assert.ok(low > wave.height / 2, `the tone drawn tall throughout: ${low} of ${wave.height} at the lowest`);
+        // Played: the first tenth (1.5 s of 8 s have sounded); not yet: the last tenth.
         const accent = wave.middle.slice(0, Math.floor(columns / 10));
         const rest = wave.middle.slice(Math.floor(columns * 0.9));
         assert.ok(accent.every(c => c.every((v, i) => Math.abs(v - wave.accent[i]) <= 2)), `the part played in the accent ${wave.accent}: ${accent[0]}`);

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { peaksColumns, peaksStart, peaksPush, peaksEnd } from '../../page/peaks.mjs';
+import { peaksAt, peaksColumns, peaksStart, peaksPush, peaksEnd } from '../../page/peaks.mjs';
 
 // The oracle: the whole track in hand, mixed to mono, trimmed, cut into buckets.
 function wholePeaks(channels, rate, { skip = 0, samples = null } = {}) {
@@ -74,6 +74,31 @@ test('any cut of any signal gives the whole-track buckets', () => {
       const options = { skip, samples };
       if (n === 0) { assert.equal(fedPeaks(channels, rate, cuts, options).count, 0); return; }
       same(fedPeaks(channels, rate, cuts, options), wholePeaks(channels, rate, options), 'random');
+    }), { numRuns: 300 });
+});
+
+test('parts placed where they lie, in any order, give the whole-track buckets', () => {
+  fc.assert(fc.property(
+    fc.integer({ min: 1, max: 2 }), fc.integer({ min: 1, max: 3000 }), fc.constantFrom(8000, 44100),
+    fc.array(fc.integer({ min: 1, max: 2999 }), { maxLength: 8 }), fc.integer({ min: 0, max: 900 }),
+    fc.option(fc.integer({ min: 1, max: 3000 })), fc.integer(), fc.integer(),
+    (k, n, rate, marks, skip, samples, seed, order) => {
+      let x = seed | 0;
+      const rand = () => { x = (x * 1103515245 + 12345) | 0; return ((x >>> 8) & 0xffff) / 32768 - 1; };
+      const channels = Array.from({ length: k }, () => Float32Array.from({ length: n }, rand));
+      const cuts = [...new Set([0, ...marks.filter(m => m < n), n])].sort((a, b) => a - b);
+      const parts = cuts.slice(1).map((to, i) => [cuts[i], to]);
+      // Shuffled by the second seed: the order the decoders finish in.
+      let y = order | 0;
+      for (let i = parts.length - 1; i > 0; i--) {
+        y = (y * 1103515245 + 12345) | 0;
+        const j = (y >>> 8) % (i + 1);
+        [parts[i], parts[j]] = [parts[j], parts[i]];
+      }
+      const p = peaksStart(rate, { skip, samples });
+      for (const [from, to] of parts) peaksAt(p, channels.map(ch => ch.subarray(from, to)), from);
+      const want = wholePeaks(channels, rate, { skip, samples });
+      same(peaksEnd(p), want, `parts ${parts.join(' ')}`);
     }), { numRuns: 300 });
 });
 
