@@ -100,6 +100,8 @@ function seekBarWave(bar) {
   };
   core.on('waveform', ({ peaks }) => { at.peaks = peaks; at.columns = null; draw(); });
   new ResizeObserver(draw).observe(box);
+  // A theme chosen while paused: no position moves to draw it.
+  new MutationObserver(draw).observe(document.body, { attributes: true, attributeFilter: ['data-theme'] });
   return { draw };
 }
 

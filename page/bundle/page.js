@@ -5052,6 +5052,7 @@
       draw2();
     });
     new ResizeObserver(draw2).observe(box2);
+    new MutationObserver(draw2).observe(document.body, { attributes: true, attributeFilter: ["data-theme"] });
     return { draw: draw2 };
   }
   function seekBarDuration() {

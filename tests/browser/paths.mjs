@@ -2445,6 +2445,17 @@ export function defineWavePaths(kind, h, open) {
         const rest = wave.middle.slice(Math.floor(columns * 0.9));
         assert.ok(accent.every(c => c.every((v, i) => Math.abs(v - wave.accent[i]) <= 2)), `the part played in the accent ${wave.accent}: ${accent[0]}`);
         assert.ok(rest.every(c => c.some((v, i) => Math.abs(v - wave.accent[i]) > 8)), `the part to come in another colour: ${rest[0]}`);
+        // Paused, another theme chosen: the waveform drawn again in its accent.
+        await page.click('#play');
+        await page.until(() => audio.paused, undefined, { what: 'paused' });
+        const theme = await page.evaluate(() => (document.body.dataset.theme === 'dracula' ? 'github-light' : 'dracula'));
+        await page.select('#theme', theme);
+        await page.until(t => document.body.dataset.theme === t, theme, { what: 'the theme ' + theme });
+        await sleep(200);
+        const again = await readWave(page);
+        assert.notDeepEqual(again.accent, wave.accent, 'another accent');
+        assert.ok(again.middle.slice(0, Math.floor(columns / 10)).every(c => c.every((v, i) => Math.abs(v - again.accent[i]) <= 2)),
+          `the part played in the new accent ${again.accent}: ${again.middle[0]}`);
       }
     });
   }
