@@ -99,6 +99,21 @@ export function lrcParse(input) {
   return { synced: true, lines: out, text: out.map(l => l.text).join('\n') };
 }
 
+// An LRC file's bytes as text: UTF-8 (or UTF-16 where a byte-order mark says so); bytes that are
+// no UTF-8 are taken as Windows-1252, as older files were written.
+export function lrcDecode(bytes) {
+  const b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes || 0);
+  if (b[0] === 0xff && b[1] === 0xfe) return new TextDecoder('utf-16le').decode(b.subarray(2));
+  if (b[0] === 0xfe && b[1] === 0xff) return new TextDecoder('utf-16be').decode(b.subarray(2));
+  try { return new TextDecoder('utf-8', { fatal: true }).decode(b); } catch (err) { /* an older file */ }
+  let text = '';
+  for (const byte of b) text += byte >= 0x80 && byte < 0xa0 ? LRC_CP1252[byte - 0x80] : String.fromCharCode(byte);
+  return text;
+}
+
+// Windows-1252's 0x80–0x9F (the rest is Latin-1); spelled out, as not every TextDecoder has it.
+const LRC_CP1252 = '€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8dŽ\x8f\x90‘’“”•–—˜™š›œ\x9džŸ';
+
 // What the tag reader found (`{ lines, source }` timed, `{ text, source }` not) in the form
 // lrcParse gives; text that carries LRC stamps is timed like a file of them. null: none.
 export function lrcFromTags(lyrics) {

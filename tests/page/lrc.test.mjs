@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { lrcFromTags, lrcIndexAt, lrcParse } from '../../page/lrc.mjs';
+import { lrcDecode, lrcFromTags, lrcIndexAt, lrcParse } from '../../page/lrc.mjs';
 
 const timed = (...pairs) => pairs.map(([time, text]) => ({ time, text }));
 const close = (a, b) => Math.abs(a - b) < 1e-9;
@@ -74,6 +74,22 @@ test('the tag reader\'s lyrics: timed lines as they are, text through the LRC re
     ['no lines, no text', { lines: [], source: 'SYLT' }, null],
   ];
   for (const [what, lyrics, want] of CASES_TAGS) assert.deepEqual(lrcFromTags(lyrics), want, what);
+});
+
+test('a file\'s bytes as text: UTF-8, UTF-16 by its mark, else Windows-1252', () => {
+  const utf16 = (text, big) => {
+    const out = [big ? 0xfe : 0xff, big ? 0xff : 0xfe];
+    for (const unit of text) { const c = unit.charCodeAt(0); out.push(...(big ? [c >> 8, c & 255] : [c & 255, c >> 8])); }
+    return new Uint8Array(out);
+  };
+  const CASES_BYTES = [
+    ['UTF-8', new TextEncoder().encode('[00:01.00]Zoë — “hi”'), '[00:01.00]Zoë — “hi”'],
+    ['UTF-16 little-endian', utf16('[00:01.00]Zoë', false), '[00:01.00]Zoë'],
+    ['UTF-16 big-endian', utf16('[00:01.00]Zoë', true), '[00:01.00]Zoë'],
+    ['Windows-1252', new Uint8Array([0x5b, 0x5d, 0x5a, 0x6f, 0xeb, 0x20, 0x93, 0x78, 0x94]), '[]Zoë “x”'],
+    ['nothing', new Uint8Array(0), ''],
+  ];
+  for (const [what, bytes, want] of CASES_BYTES) assert.equal(lrcDecode(bytes), want, what);
 });
 
 test('the line whose time has come: before the first none, on a stamp that line, after the last the last', () => {
