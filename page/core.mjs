@@ -14,8 +14,9 @@
 //
 // What plays is an entry of a queue:
 //   { key, kind: 'item' | 'library' | 'file', queue, path, src, credits, metadata, crossOrigin,
-//     onError(), source(), meta(), next(live), previous(live), show(), start(), fallback(), failed(),
-//     release() }
+//     onError(), source(), meta(), lyrics(), next(live), previous(live), show(), start(), fallback(),
+//     failed(), release() }
+// lyrics() → a promise of { synced, lines, text } (lrc.mjs) or null; an entry without it has none.
 // The playlist and the library's queue are the two queues; each has step(by), ended(), leave()
 // and shuffled(). A chosen file plays in the playlist's queue: after it, the playlist goes on.
 // An entry may also be cued: shown as what plays, paused at a position, ⏯ playing it from there.
@@ -35,6 +36,7 @@
 
 import { $ } from './dom.mjs';
 import { trackFileSource, trackServed, trackTags } from './track.mjs';
+import { lrcFromTags } from './lrc.mjs';
 
 const events = new EventTarget();
 export const audio = document.createElement('audio');
@@ -266,6 +268,7 @@ function fileEntry(file, src) {
     key: src, kind: 'file', queue: state.home, path: file.name, file,
     src: () => src, credits: [file.name], metadata: { title: file.name, artist: '' },
     meta: path => trackTags(trackFileSource(file), path),
+    lyrics: async () => lrcFromTags((await trackTags(trackFileSource(file), file.name, { lyrics: true })).lyrics),
     next: () => null,
   };
 }

@@ -17,6 +17,7 @@ export const KEYS = [
   { group: 'playback', keys: ['↑', '↓'], what: 'Volume up / down by 5% (not on a slider)', page: ['ArrowUp', 'ArrowDown'] },
   { group: 'playback', keys: ['M'], what: 'Mute / unmute', page: ['m'] },
   { group: 'playback', keys: ['V'], what: 'The visualiser’s next mode: bars, bands, scope', page: ['v'] },
+  { group: 'playback', keys: ['L'], what: 'The lyrics panel: open / close (the line sung marked; a click on a line seeks there)', page: ['l'] },
   { group: 'playback', keys: ['F'], what: 'The visualiser alone in full screen; Escape leaves', page: ['f'] },
   { group: 'playback', keys: ['Any key'], what: 'Starts the sound where the browser held it back' },
   { group: 'playback', keys: ['Media keys'], what: 'Play, pause, next, previous and seek, from the keyboard or the lock screen' },

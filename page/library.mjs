@@ -16,6 +16,7 @@ import { playsSeen } from './plays.mjs';
 import { playlistIsFile } from './m3u.mjs';
 import { coverSource } from './cover-plan.mjs';
 import { coverFolders } from './covers.mjs';
+import { lrcDecode, lrcFromTags, lrcParse } from './lrc.mjs';
 import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
@@ -73,6 +74,9 @@ const lib = {
   dirty: new Set(),      // roots of picked folders whose paths changed since they were remembered
   aliases: new Map(),    // old path → the folder's path: loose rows that became a folder's
   pictures: new Map(),   // a folder's path → [{file, path, name, size}]: the images in it
+  lyrics: new Map(),     // a path without its extension, in lower case → {file, path}: the .lrc
+                         // files, each a track's of that base name in its folder (a loose one's:
+                         // among the loose files)
   reopen: null,          // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
   restored: null,        // resolves once the remembered rows are back (their files may follow)
   watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
@@ -160,6 +164,25 @@ function libAddPicture(file, path) {
   if (!lib.pictures.has(folder)) lib.pictures.set(folder, []);
   const list = lib.pictures.get(folder);
   if (!list.some(p => p.path === path)) list.push({ file, path, name: libBaseName(path), size: file.size });
+}
+
+const libIsLyrics = path => libExtension(path) === 'lrc';
+const libLyricsKey = path => path.slice(0, path.length - libExtension(path).length - 1).toLowerCase();
+
+function libAddLyrics(file, path) {
+  lib.lyrics.set(libLyricsKey(path), { file, path });
+}
+
+// A track's lyrics: its .lrc beside it (as players do, the file beside the track wins over its
+// tags: it is the one the user put there, and mostly the timed one), else its tags'. null: none.
+async function libLyrics(track) {
+  const side = lib.lyrics.get(libLyricsKey(libTagPath(track)));
+  if (side) {
+    const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
+    if (parsed.synced || parsed.text.trim()) return parsed;
+  }
+  const fields = await trackTags(trackFileSource(track.file), libTagPath(track), { lyrics: true });
+  return lrcFromTags(fields.lyrics);
 }
 
 function libSkip(path, reason) {
@@ -276,6 +299,7 @@ async function libAdd(found) {
     taken.push(null);
     if (playlistIsFile(path)) { lib.playlistFiles.set(path, file); continue; } // offered in the Playlists tab
     if (libIsPicture(path)) { libAddPicture(file, path); continue; } // a cover, for the covers to use
+    if (libIsLyrics(path)) { libAddLyrics(file, path); continue; } // a track's lyrics, by its name
     if (!libPlayable(file)) { libSkip(path, 'not a format this browser plays'); continue; }
     if (!path.includes('/')) {
       names ??= libTracksByName();
@@ -692,6 +716,7 @@ async function libRemoveFolder(root) {
   lib.dirty.delete(root);
   lib.lapsed = lib.lapsed.filter(r => r !== root);
   for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
+  for (const [key, { path }] of [...lib.lyrics]) if (path.startsWith(prefix)) lib.lyrics.delete(key);
   for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
   lib.skipped = lib.skipped.filter(s => !s.path.startsWith(prefix));
   $('#librarySkipped ul').replaceChildren();
@@ -999,6 +1024,7 @@ function libEntry(track, queue = null) {
     metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
     source: async () => trackFileSource(track.file),
     meta: () => trackTags(trackFileSource(track.file), libTagPath(track)),
+    lyrics: () => libLyrics(track),
     sounding: () => Boolean(track.file),
     show() { LIB_QUEUE.joined(track, queue); },
     start() { LIB_QUEUE.play(track, queue); },
@@ -1238,7 +1264,7 @@ function libBuildSection() {
     <div class="row lib-bring">
       <button class="btn" id="libraryChoose" type="button">📁 Add folder</button>
       <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
-      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
+      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav,.lrc"></label>
       <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
       <span id="libraryStatus" role="status"></span>
     </div>

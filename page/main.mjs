@@ -29,6 +29,7 @@ import { libraryKeyStart } from './library-key.mjs';
 import { KEYS, keysSheetStart, keysSheetToggle } from './keys-sheet.mjs';
 import { coverUrl, coverRelease, coverState } from './covers.mjs';
 import { nowBarStart } from './now-bar.mjs';
+import { lyricsStart, lyricsToggle } from './lyrics.mjs';
 
 // The page-wide keys beyond the transport's own (see transport.mjs); / joins them where the page
 // has a library. The keys sheet lists them all: keep it true (keys-sheet.mjs).
@@ -38,6 +39,7 @@ const keys = {
   m: soundToggleMute,
   v: vizNextMode,
   f: vizToggleFull,
+  l: lyricsToggle,
   '?': keysSheetToggle,
 };
 
@@ -45,6 +47,7 @@ themesStart();
 coreStart({ home: PLAYLIST });
 playlistStart();
 transportStart({ takeDrop: transfer => playlistsTakeDrop(transfer) || libTakeDrop(transfer), keys });
+lyricsStart();
 mediaSessionStart();
 tabTitleStart();
 draw();

@@ -1531,6 +1531,120 @@
     };
   }
 
+  // page/lrc.mjs
+  var LRC_HEADERS = /* @__PURE__ */ new Set(["ar", "ti", "al", "au", "by", "length", "offset", "re", "ve", "tool", "la", "id", "#"]);
+  var LRC_TIME = /^(\d{1,4}):(\d{1,2})(?:[.:](\d{1,3}))?$/;
+  var LRC_WORD = /<(\d{1,4}):(\d{1,2})(?:[.:](\d{1,3}))?>/g;
+  function lrcTime(min, sec, frac) {
+    const s = Number(min) * 60 + Number(sec) + (frac ? Number(frac) / 10 ** frac.length : 0);
+    return Number.isFinite(s) ? s : null;
+  }
+  function lrcSplitLine(line) {
+    const stamps = [];
+    let rest = line;
+    for (; ; ) {
+      const m = /^\s*\[([^\]\n]*)\]/.exec(rest);
+      if (!m) break;
+      const time2 = LRC_TIME.exec(m[1].trim());
+      if (time2) {
+        stamps.push(lrcTime(time2[1], time2[2], time2[3]));
+        rest = rest.slice(m[0].length);
+        continue;
+      }
+      const header = /^([A-Za-z#]+)\s*:(.*)$/s.exec(m[1]);
+      if (!stamps.length && header && LRC_HEADERS.has(header[1].toLowerCase())) {
+        return { header: [header[1].toLowerCase(), header[2].trim()] };
+      }
+      break;
+    }
+    return { stamps, text: rest };
+  }
+  function lrcWords(text2, lineTime, shift) {
+    const words = [];
+    let plain = "";
+    let at = lineTime;
+    let from = 0;
+    LRC_WORD.lastIndex = 0;
+    for (let m; m = LRC_WORD.exec(text2); ) {
+      const piece2 = text2.slice(from, m.index);
+      if (piece2) words.push({ time: at, text: piece2 });
+      plain += piece2;
+      at = Math.max(0, lrcTime(m[1], m[2], m[3]) - shift);
+      from = m.index + m[0].length;
+    }
+    if (!words.length && from === 0) return { text: text2.trim() };
+    const piece = text2.slice(from);
+    if (piece) words.push({ time: at, text: piece });
+    plain += piece;
+    const kept = words.filter((w) => w.text.trim());
+    return kept.length ? { text: plain.trim(), words: kept } : { text: plain.trim() };
+  }
+  function lrcParse(input) {
+    const source = typeof input === "string" ? input : "";
+    const rows = source.replace(/^\ufeff/, "").split(/\r\n|\r|\n/);
+    let shift = 0;
+    const stamped = [];
+    const plain = [];
+    rows.forEach((row) => {
+      const part = lrcSplitLine(row);
+      if (part.header) {
+        if (part.header[0] === "offset" && /^[+-]?\d+(\.\d+)?$/.test(part.header[1])) shift = Number(part.header[1]) / 1e3;
+        return;
+      }
+      if (part.stamps.length) stamped.push(part);
+      else plain.push(row);
+    });
+    if (!stamped.length) {
+      while (plain.length && !plain[0].trim()) plain.shift();
+      while (plain.length && !plain[plain.length - 1].trim()) plain.pop();
+      return { synced: false, lines: [], text: plain.join("\n") };
+    }
+    const lines = [];
+    for (const { stamps, text: text2 } of stamped) {
+      for (const stamp of stamps) {
+        const time2 = Math.max(0, stamp - shift);
+        const line = { time: time2, ...lrcWords(text2, time2, shift) };
+        lines.push({ order: lines.length, line });
+      }
+    }
+    lines.sort((a, b) => a.line.time - b.line.time || a.order - b.order);
+    const out = lines.map((l) => l.line);
+    return { synced: true, lines: out, text: out.map((l) => l.text).join("\n") };
+  }
+  function lrcDecode(bytes) {
+    const b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes || 0);
+    if (b[0] === 255 && b[1] === 254) return new TextDecoder("utf-16le").decode(b.subarray(2));
+    if (b[0] === 254 && b[1] === 255) return new TextDecoder("utf-16be").decode(b.subarray(2));
+    try {
+      return new TextDecoder("utf-8", { fatal: true }).decode(b);
+    } catch (err) {
+    }
+    let text2 = "";
+    for (const byte of b) text2 += byte >= 128 && byte < 160 ? LRC_CP1252[byte - 128] : String.fromCharCode(byte);
+    return text2;
+  }
+  var LRC_CP1252 = "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+  function lrcFromTags(lyrics) {
+    if (!lyrics || typeof lyrics !== "object") return null;
+    if (Array.isArray(lyrics.lines) && lyrics.lines.length) {
+      const lines = lyrics.lines.filter((l) => l && Number.isFinite(l.time)).map((l) => ({ time: l.time, text: String(l.text ?? "") }));
+      if (lines.length) return { synced: true, lines, text: lines.map((l) => l.text).join("\n") };
+    }
+    if (typeof lyrics.text !== "string") return null;
+    const parsed = lrcParse(lyrics.text);
+    return parsed.synced || parsed.text.trim() ? parsed : null;
+  }
+  function lrcIndexAt(items2, t2) {
+    let lo = 0;
+    let hi = items2.length;
+    while (lo < hi) {
+      const mid = lo + hi >> 1;
+      if (items2[mid].time <= t2) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo - 1;
+  }
+
   // page/core.mjs
   var events = new EventTarget();
   var audio = document.createElement("audio");
@@ -1750,6 +1864,7 @@
       credits: [file.name],
       metadata: { title: file.name, artist: "" },
       meta: (path) => trackTags(trackFileSource(file), path),
+      lyrics: async () => lrcFromTags((await trackTags(trackFileSource(file), file.name, { lyrics: true })).lyrics),
       next: () => null
     };
   }
@@ -2799,11 +2914,11 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
-  function libViewUpdate(view3, changed, query, sort) {
+  function libViewUpdate(view4, changed, query, sort) {
     const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
     const words = libWords(query);
     const moving = new Set(changed);
-    const staying = view3.filter((track) => !moving.has(track));
+    const staying = view4.filter((track) => !moving.has(track));
     const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
     const out = [];
     let at = 0;
@@ -3538,6 +3653,10 @@
     // old path → the folder's path: loose rows that became a folder's
     pictures: /* @__PURE__ */ new Map(),
     // a folder's path → [{file, path, name, size}]: the images in it
+    lyrics: /* @__PURE__ */ new Map(),
+    // a path without its extension, in lower case → {file, path}: the .lrc
+    // files, each a track's of that base name in its folder (a loose one's:
+    // among the loose files)
     reopen: null,
     // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
     restored: null,
@@ -3623,6 +3742,20 @@
     if (!lib.pictures.has(folder)) lib.pictures.set(folder, []);
     const list = lib.pictures.get(folder);
     if (!list.some((p) => p.path === path)) list.push({ file, path, name: libBaseName(path), size: file.size });
+  }
+  var libIsLyrics = (path) => libExtension(path) === "lrc";
+  var libLyricsKey = (path) => path.slice(0, path.length - libExtension(path).length - 1).toLowerCase();
+  function libAddLyrics(file, path) {
+    lib.lyrics.set(libLyricsKey(path), { file, path });
+  }
+  async function libLyrics(track) {
+    const side = lib.lyrics.get(libLyricsKey(libTagPath(track)));
+    if (side) {
+      const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
+      if (parsed.synced || parsed.text.trim()) return parsed;
+    }
+    const fields2 = await trackTags(trackFileSource(track.file), libTagPath(track), { lyrics: true });
+    return lrcFromTags(fields2.lyrics);
   }
   function libSkip(path, reason) {
     lib.skipped.push({ path, reason });
@@ -3736,6 +3869,10 @@
       }
       if (libIsPicture(path)) {
         libAddPicture(file, path);
+        continue;
+      }
+      if (libIsLyrics(path)) {
+        libAddLyrics(file, path);
         continue;
       }
       if (!libPlayable(file)) {
@@ -4143,6 +4280,7 @@
     lib.dirty.delete(root);
     lib.lapsed = lib.lapsed.filter((r) => r !== root);
     for (const key of [...lib.pictures.keys()]) if (key === root || key.startsWith(prefix)) lib.pictures.delete(key);
+    for (const [key, { path }] of [...lib.lyrics]) if (path.startsWith(prefix)) lib.lyrics.delete(key);
     for (const key of [...lib.playlistFiles.keys()]) if (key.startsWith(prefix)) lib.playlistFiles.delete(key);
     lib.skipped = lib.skipped.filter((s) => !s.path.startsWith(prefix));
     $("#librarySkipped ul").replaceChildren();
@@ -4402,6 +4540,7 @@
       metadata: { title: track.title, artist: track.artist || track.albumArtist, album: track.album },
       source: async () => trackFileSource(track.file),
       meta: () => trackTags(trackFileSource(track.file), libTagPath(track)),
+      lyrics: () => libLyrics(track),
       sounding: () => Boolean(track.file),
       show() {
         LIB_QUEUE.joined(track, queue);
@@ -4633,7 +4772,7 @@
     <div class="row lib-bring">
       <button class="btn" id="libraryChoose" type="button">📁 Add folder</button>
       <input type="file" id="libraryFolderInput" webkitdirectory multiple hidden aria-label="Choose a music folder">
-      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav"></label>
+      <label class="lib-add">➕ Add files <input type="file" id="libraryFiles" multiple accept="audio/*,.mp3,.m4a,.aac,.ogg,.oga,.opus,.flac,.wav,.lrc"></label>
       <button class="btn" id="libraryRegrant" type="button" hidden>Open the folder again</button>
       <span id="libraryStatus" role="status"></span>
     </div>
@@ -5155,18 +5294,18 @@
   function fields(...pairs) {
     const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
     const out = new Uint8Array(size);
-    const view3 = new DataView(out.buffer);
+    const view4 = new DataView(out.buffer);
     let at = 0;
     for (const [bytes, value] of pairs) {
-      if (bytes === 1) view3.setUint8(at, value);
-      else if (bytes === 2) view3.setUint16(at, value);
+      if (bytes === 1) view4.setUint8(at, value);
+      else if (bytes === 2) view4.setUint16(at, value);
       else if (bytes === 3) {
-        view3.setUint8(at, value >>> 16);
-        view3.setUint16(at + 1, value & 65535);
-      } else if (bytes === 4) view3.setUint32(at, value >>> 0);
+        view4.setUint8(at, value >>> 16);
+        view4.setUint16(at + 1, value & 65535);
+      } else if (bytes === 4) view4.setUint32(at, value >>> 0);
       else if (bytes === 8) {
-        view3.setUint32(at, Math.floor(value / 2 ** 32));
-        view3.setUint32(at + 4, value % 2 ** 32);
+        view4.setUint32(at, Math.floor(value / 2 ** 32));
+        view4.setUint32(at + 4, value % 2 ** 32);
       } else throw new RangeError(`no ${bytes}-byte field`);
       at += bytes;
     }
@@ -8616,6 +8755,7 @@
     { group: "playback", keys: ["↑", "↓"], what: "Volume up / down by 5% (not on a slider)", page: ["ArrowUp", "ArrowDown"] },
     { group: "playback", keys: ["M"], what: "Mute / unmute", page: ["m"] },
     { group: "playback", keys: ["V"], what: "The visualiser’s next mode: bars, bands, scope", page: ["v"] },
+    { group: "playback", keys: ["L"], what: "The lyrics panel: open / close (the line sung marked; a click on a line seeks there)", page: ["l"] },
     { group: "playback", keys: ["F"], what: "The visualiser alone in full screen; Escape leaves", page: ["f"] },
     { group: "playback", keys: ["Any key"], what: "Starts the sound where the browser held it back" },
     { group: "playback", keys: ["Media keys"], what: "Play, pause, next, previous and seek, from the keyboard or the lock screen" },
@@ -8758,6 +8898,166 @@
     soundVolumeSlider($("#nowbarVolume"));
   }
 
+  // page/lyrics.mjs
+  var LYRICS_TEXT_MAX = 2e4;
+  var LYRICS_NONE = "No lyrics for this track.";
+  var view3 = {
+    open: false,
+    entry: void 0,
+    // the entry the lyrics shown are for (null: nothing plays); undefined: none shown
+    lyrics: null,
+    // { synced, lines, text } or null: none
+    loading: null,
+    // the entry whose lyrics are being read
+    line: -1,
+    // the line marked
+    word: -1,
+    // its word marked
+    lineEls: [],
+    frame: 0
+  };
+  async function lyricsLoad() {
+    const entry = core.entry;
+    if (!view3.open || view3.entry === entry) return;
+    if (!entry) {
+      view3.entry = null;
+      view3.lyrics = null;
+      lyricsRender();
+      return;
+    }
+    if (view3.loading === entry) return;
+    view3.loading = entry;
+    let lyrics = null;
+    try {
+      lyrics = entry.lyrics ? await entry.lyrics() : null;
+    } catch (err) {
+      lyrics = null;
+    }
+    if (view3.loading !== entry) return;
+    view3.loading = null;
+    if (core.entry !== entry) {
+      lyricsLoad();
+      return;
+    }
+    view3.entry = entry;
+    view3.lyrics = lyrics;
+    lyricsRender();
+  }
+  function lyricsRender() {
+    const body = $("#lyricsBody");
+    const { lyrics } = view3;
+    view3.line = view3.word = -1;
+    view3.lineEls = [];
+    if (lyrics && lyrics.synced) {
+      const list = document.createElement("ol");
+      list.className = "lyr-lines";
+      lyrics.lines.forEach((line, i) => {
+        const item = document.createElement("li");
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "lyr-line";
+        button.dataset.index = String(i);
+        if (line.words) {
+          for (const word of line.words) {
+            const span = document.createElement("span");
+            span.className = "lyr-word";
+            span.textContent = textClip(word.text);
+            button.appendChild(span);
+          }
+        } else button.textContent = textClip(line.text) || "♪";
+        item.appendChild(button);
+        list.appendChild(item);
+        view3.lineEls.push(button);
+      });
+      body.replaceChildren(list);
+      lyricsFollow();
+      return;
+    }
+    const p = document.createElement("p");
+    p.className = lyrics ? "lyr-text" : "lyr-none mut";
+    p.textContent = lyrics ? textClip(lyrics.text, LYRICS_TEXT_MAX) : LYRICS_NONE;
+    body.replaceChildren(p);
+  }
+  function lyricsFollow() {
+    const { lyrics } = view3;
+    if (!view3.open || !lyrics || !lyrics.synced || view3.entry !== core.entry) return;
+    const t2 = core.time();
+    const index = lrcIndexAt(lyrics.lines, t2);
+    const words = index >= 0 && lyrics.lines[index].words;
+    const word = words ? lrcIndexAt(words, t2) : -1;
+    if (index === view3.line && word === view3.word) return;
+    if (index !== view3.line) {
+      const old = view3.lineEls[view3.line];
+      if (old) old.removeAttribute("aria-current");
+      const now = view3.lineEls[index];
+      if (now) {
+        now.setAttribute("aria-current", "true");
+        const list = now.closest(".lyr-lines");
+        list.scrollTop = now.offsetTop - (list.clientHeight - now.offsetHeight) / 2;
+      }
+    }
+    for (const el of document.querySelectorAll("#lyricsBody .lyr-word.now")) el.classList.remove("now");
+    if (word >= 0) view3.lineEls[index].children[word].classList.add("now");
+    view3.line = index;
+    view3.word = word;
+  }
+  function lyricsTick() {
+    view3.frame = 0;
+    if (!view3.open || !core.playing) return;
+    lyricsFollow();
+    view3.frame = requestAnimationFrame(lyricsTick);
+  }
+  function lyricsWake() {
+    if (view3.open && core.playing && !view3.frame) view3.frame = requestAnimationFrame(lyricsTick);
+  }
+  function lyricsToggle() {
+    view3.open = !view3.open;
+    $("#lyricsPanel").hidden = !view3.open;
+    $("#lyricsBtn").setAttribute("aria-expanded", String(view3.open));
+    if (!view3.open) return;
+    if (view3.entry === core.entry) {
+      view3.line = -1;
+      lyricsFollow();
+    } else lyricsLoad();
+    lyricsWake();
+  }
+  function lyricsBuild() {
+    const button = document.createElement("button");
+    button.className = "btn";
+    button.id = "lyricsBtn";
+    button.type = "button";
+    button.textContent = "Lyrics";
+    button.setAttribute("aria-expanded", "false");
+    button.setAttribute("aria-controls", "lyricsPanel");
+    $(".transport").appendChild(button);
+    const panel = document.createElement("div");
+    panel.id = "lyricsPanel";
+    panel.className = "lyrics";
+    panel.setAttribute("role", "region");
+    panel.setAttribute("aria-label", "Lyrics");
+    panel.hidden = true;
+    const body = document.createElement("div");
+    body.id = "lyricsBody";
+    panel.appendChild(body);
+    $(".transport").after(panel);
+    button.addEventListener("click", lyricsToggle);
+    body.addEventListener("click", (e) => {
+      const line = e.target.closest(".lyr-line");
+      if (line && view3.lyrics && view3.lyrics.synced) core.seek(view3.lyrics.lines[Number(line.dataset.index)].time);
+    });
+  }
+  function lyricsStart() {
+    lyricsBuild();
+    core.on("track", () => {
+      view3.entry = void 0;
+      view3.lyrics = null;
+      $("#lyricsBody").replaceChildren();
+      lyricsLoad();
+    });
+    core.on("position", lyricsFollow);
+    core.on("playstate", lyricsWake);
+  }
+
   // page/main.mjs
   var keys = {
     ArrowUp: () => soundVolumeStep(SOUND_VOLUME_STEP),
@@ -8765,12 +9065,14 @@
     m: soundToggleMute,
     v: vizNextMode,
     f: vizToggleFull,
+    l: lyricsToggle,
     "?": keysSheetToggle
   };
   themesStart();
   coreStart({ home: PLAYLIST });
   playlistStart();
   transportStart({ takeDrop: (transfer) => playlistsTakeDrop(transfer) || libTakeDrop(transfer), keys });
+  lyricsStart();
   mediaSessionStart();
   tabTitleStart();
   draw();

@@ -2336,6 +2336,147 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       });
     }
   });
+
+  // ---- Lyrics ----
+
+  // A 14 s track low (440 Hz) for its first half and high (1760 Hz) for its second, with an .lrc
+  // beside it whose lines fall at known times (one line's words timed, a gap, then lines enough to
+  // scroll the panel); a track with an .lrc of words without times (markup among them), and one
+  // with none. Their base names differ: Firefox takes the files through Add files, loose.
+  const LYRICS_DIR = () => path.join(h.fixtures.root, 'lyrics');
+  const SUNG_LRC = ['[ar:Lyric Tester]', '[ti:Two Tones]', '[offset:+250]',
+    '[00:00.75]Low one', '[00:03.25]Low two', '[00:05.75]', '[00:07.75]<00:07.75>High <00:08.75>words',
+    '[00:10.25]High three', ...Array.from({ length: 11 }, (_, i) => `[00:${(11.25 + i * 0.25).toFixed(2).padStart(5, '0')}]Filler ${i + 1}`)];
+  const SUNG_LINES = ['Low one', 'Low two', '♪', 'High words', 'High three', ...Array.from({ length: 11 }, (_, i) => `Filler ${i + 1}`)];
+  const PLAIN_WORDS = 'Words without times\n<b>not bold</b> & more\n\nA last verse';
+  let lyricsWritten = null;
+  const writeLyrics = () => (lyricsWritten ??= (async () => {
+    const dir = LYRICS_DIR();
+    mkdirSync(path.join(dir, 'Lyrics/Sung'), { recursive: true });
+    await run('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=7:sample_rate=44100', '-f', 'lavfi',
+      '-i', 'sine=frequency=1760:duration=7:sample_rate=44100', '-filter_complex', '[0:a][1:a]concat=n=2:v=0:a=1',
+      '-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3', '-metadata', 'title=Two Tones', '-metadata', 'artist=Lyric Tester',
+      '-y', path.join(dir, 'Lyrics/Sung/two tones.mp3')]);
+    writeFileSync(path.join(dir, 'Lyrics/Sung/two tones.lrc'), '\ufeff' + SUNG_LRC.join('\r\n') + '\r\n');
+    await writeTaggedTrack(dir, { path: 'Lyrics/Plain/words only.mp3', title: 'Words Only', artist: 'Lyric Tester', freq: 600, seconds: 4 });
+    writeFileSync(path.join(dir, 'Lyrics/Plain/words only.lrc'), PLAIN_WORDS);
+    await writeTaggedTrack(dir, { path: 'Lyrics/Plain/no lyrics.mp3', title: 'No Words', artist: 'Lyric Tester', freq: 700, seconds: 4 });
+  })());
+  const LYRICS_FILES = ['Lyrics/Sung/two tones.mp3', 'Lyrics/Sung/two tones.lrc', 'Lyrics/Plain/words only.mp3', 'Lyrics/Plain/words only.lrc',
+    'Lyrics/Plain/no lyrics.mp3'];
+  // What the panel shows: its lines (or its one paragraph), the line marked and its word, whether
+  // that line is within the list's view, and how far the page is scrolled.
+  const lyricsShown = page => page.evaluate(() => {
+    const panel = document.getElementById('lyricsPanel');
+    const list = panel.querySelector('.lyr-lines');
+    const marked = [...panel.querySelectorAll('[aria-current="true"]')];
+    const line = marked[0];
+    const inView = line && list ? (a => line.getBoundingClientRect().top >= a.top - 1 && line.getBoundingClientRect().bottom <= a.bottom + 1)(list.getBoundingClientRect()) : null;
+    return {
+      open: !panel.hidden, role: panel.getAttribute('role'), label: panel.getAttribute('aria-label'),
+      expanded: document.getElementById('lyricsBtn').getAttribute('aria-expanded'),
+      lines: list ? [...list.querySelectorAll('.lyr-line')].map(b => b.textContent) : null,
+      text: list ? null : panel.textContent, elements: panel.querySelectorAll('b').length,
+      marked: marked.length, current: line ? line.textContent : null,
+      word: [...panel.querySelectorAll('.lyr-word.now')].map(w => w.textContent).join('|') || null,
+      inView, scrollable: list ? list.scrollHeight > list.clientHeight : null, pageY: scrollY,
+    };
+  });
+  const playRow = async (page, name, what) => {
+    await page.click(`.lib-row[title$="${name}"]`);
+    await page.until(n => core.entry && core.entry.path.endsWith(n) && !audio.paused && core.time() > 0.2, name, { what });
+  };
+
+  // [position sought, paused there (s), the line marked, its word]: the offset (+250 ms) moves each
+  // line a quarter second earlier than its stamp.
+  const LYRIC_TIMES = [
+    [0.2, null, null],
+    [0.6, 'Low one', null],
+    [4.0, 'Low two', null],
+    [6.0, '♪', null],
+    [7.7, 'High words', 'High '],
+    [8.6, 'High words', 'words'],
+    [10.1, 'High three', null],
+    [13.6, 'Filler 11', null],
+    [1.0, 'Low one', null],
+  ];
+  // [the line clicked, where it seeks (s), the tone then heard (Hz), the other tone]
+  const LYRIC_CLICKS = [
+    ['High three', 10, 1760, 440],
+    ['Low two', 3, 440, 1760],
+  ];
+
+  test(`${kind}: L opens the Lyrics panel; a track's .lrc beside it follows the position, the line marked and kept in view within the panel; a click on a line seeks there; words without times as text; none said`, async () => {
+    const page = await open();
+    await writeLyrics();
+    await bringIn(page, LYRICS_DIR(), 'Lyrics', LYRICS_FILES);
+    await page.until(() => document.querySelectorAll('.lib-row').length === 3, undefined, { what: 'the three rows', timeout: 10000 });
+    await page.evaluate(() => { document.activeElement.blur(); scrollTo(0, 0); });
+    await page.press('l');
+    await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'the panel open' });
+    const first = await lyricsShown(page);
+    assert.deepEqual([first.open, first.role, first.label, first.expanded, first.text], [true, 'region', 'Lyrics', 'true', 'No lyrics for this track.'],
+      'the demo item has none');
+    // The track with its .lrc: its lines, in time order, headers kept out.
+    await playRow(page, 'two tones.mp3', 'the two-tone track');
+    await page.until(n => document.querySelectorAll('#lyricsPanel .lyr-line').length === n, SUNG_LINES.length, { what: 'its lines' });
+    await page.evaluate(() => core.toggle()); // paused: each position stays while it is looked at
+    const sung = await lyricsShown(page);
+    assert.deepEqual(sung.lines, SUNG_LINES);
+    assert.ok(sung.scrollable, 'more lines than the panel shows at once');
+    await page.evaluate(() => scrollTo(0, 0));
+    for (const [at, line, word] of LYRIC_TIMES) {
+      await page.evaluate(t => core.seek(t), at);
+      await page.until(([t, l]) => Math.abs(core.time() - t) < 0.05 &&
+        (document.querySelector('#lyricsPanel [aria-current="true"]')?.textContent ?? null) === l, [at, line], { what: `at ${at} s: ${line}` });
+      const seen = await lyricsShown(page);
+      assert.deepEqual([seen.marked, seen.current, seen.word], [line ? 1 : 0, line, word], `at ${at} s`);
+      if (line) assert.equal(seen.inView, true, `at ${at} s: "${line}" within the panel's view`);
+      assert.equal(seen.pageY, 0, `at ${at} s: the page itself not scrolled`);
+    }
+    // Playing on, the marking follows: from Low one on to Low two by itself.
+    await page.evaluate(() => { core.seek(2.6); core.toggle(); });
+    await page.until(() => !audio.paused && document.querySelector('#lyricsPanel [aria-current="true"]')?.textContent === 'Low two',
+      undefined, { what: 'Low two marked as playback reaches it' });
+    for (const [line, at, freq, other] of LYRIC_CLICKS) {
+      await page.evaluate(l => [...document.querySelectorAll('#lyricsPanel .lyr-line')].find(b => b.textContent === l).id = 'lyricClicked', line);
+      await page.click('#lyricClicked');
+      await page.evaluate(() => document.getElementById('lyricClicked').removeAttribute('id'));
+      await page.until(t => !audio.paused && core.time() > t + 0.05 && core.time() < t + 1.5, at, { what: `the click on "${line}" seeking to ${at} s` });
+      await startRecording(page);
+      await sleep(400);
+      const { samples, rate } = await stopRecording(page);
+      const amplitude = f => {
+        let s = 0, c = 0;
+        for (let n = 0; n < samples.length; n++) {
+          s += samples[n] * Math.sin((2 * Math.PI * f * n) / rate);
+          c += samples[n] * Math.cos((2 * Math.PI * f * n) / rate);
+        }
+        return (2 * Math.hypot(s, c)) / Math.max(samples.length, 1);
+      };
+      assert.ok(samples.length > rate / 10 && amplitude(freq) > 10 * amplitude(other),
+        `after "${line}": ${freq} Hz ${amplitude(freq).toFixed(4)} over ${other} Hz ${amplitude(other).toFixed(4)}`);
+      const marked = await lyricsShown(page);
+      assert.equal(marked.current, line, `"${line}" marked once sought`);
+    }
+    // Another track: its .lrc without times, as text (its markup too); then one with none.
+    await playRow(page, 'words only.mp3', 'the track with words only');
+    await page.until(() => document.querySelector('#lyricsPanel .lyr-text'), undefined, { what: 'the words' });
+    const plain = await lyricsShown(page);
+    assert.deepEqual([plain.lines, plain.marked, plain.elements, await page.evaluate(() => document.querySelector('#lyricsPanel .lyr-text').textContent)],
+      [null, 0, 0, PLAIN_WORDS]);
+    await playRow(page, 'no lyrics.mp3', 'the track without lyrics');
+    await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'none said' });
+    assert.equal((await lyricsShown(page)).text, 'No lyrics for this track.');
+    // L again, and the button: closed, then open.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.press('l');
+    const closed = await lyricsShown(page);
+    assert.deepEqual([closed.open, closed.expanded], [false, 'false']);
+    await page.click('#lyricsBtn');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('lyricsPanel').hidden, document.querySelector('#lyricsPanel .lyr-none')?.textContent]),
+      [false, 'No lyrics for this track.']);
+  });
 }
 
 // ---- The waveform in the seek bar ----
