@@ -2402,7 +2402,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
   ];
   // [the line clicked, where it seeks (s), the tone then heard (Hz), the other tone]
   const LYRIC_CLICKS = [
-    ['High three', 10, 1760, 440],
+    ['High words', 7.5, 1760, 440],
     ['Low two', 3, 440, 1760],
   ];
 
@@ -2440,9 +2440,15 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       undefined, { what: 'Low two marked as playback reaches it' });
     for (const [line, at, freq, other] of LYRIC_CLICKS) {
       await page.evaluate(l => [...document.querySelectorAll('#lyricsPanel .lyr-line')].find(b => b.textContent === l).id = 'lyricClicked', line);
+      await page.evaluate(() => {
+        window.lyricSought = null;
+        audio.addEventListener('seeked', () => { window.lyricSought = audio.currentTime; }, { once: true });
+      });
       await page.click('#lyricClicked');
       await page.evaluate(() => document.getElementById('lyricClicked').removeAttribute('id'));
-      await page.until(t => !audio.paused && core.time() > t + 0.05 && core.time() < t + 1.5, at, { what: `the click on "${line}" seeking to ${at} s` });
+      const sought = await page.until(() => window.lyricSought !== null && window.lyricSought, undefined, { what: `the click on "${line}" seeking` });
+      assert.ok(Math.abs(sought - at) < 0.05, `the click on "${line}" sought ${sought} s, not ${at} s`);
+      await page.until(t => !audio.paused && core.time() > t + 0.05, at, { what: `playing on from ${at} s` });
       await startRecording(page);
       await sleep(400);
       const { samples, rate } = await stopRecording(page);
