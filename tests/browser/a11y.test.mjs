@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { writeFileSync } from 'node:fs';
 import { until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -164,5 +165,29 @@ test('axe finds no serious or critical violation with the keys sheet open, in a 
       await until(page, () => document.getElementById('keysSheet').open, undefined, { what: 'the sheet' });
       assert.deepEqual(await audit(page), [], `${theme}, ${skin}`);
     }
+  }
+});
+
+// A track with an .lrc beside it, both added through Add files; the panel open on a line whose
+// word is timed, so the marked line and its marked word are audited too.
+test('axe finds no serious or critical violation in the Lyrics panel, a line and its word marked, in every theme, with a photo and with the skin None', async () => {
+  const dir = path.join(h.fixtures.root, 'lyrics');
+  await writeTaggedTrack(dir, { path: 'sung.mp3', title: 'Sung', artist: 'The Quiet Hours', freq: 500, seconds: 8 });
+  writeFileSync(path.join(dir, 'sung.lrc'), '[00:00.50]First line\n[00:02.00]<00:02.00>Timed <00:03.00>words\n[00:04.00]Last line\n');
+  for (const skin of ['wood-01', 'none']) {
+    const page = await h.open(`/?skin=${skin}`);
+    await until(page, () => document.body.dataset.skin, undefined, { what: 'the skin' });
+    await page.setInputFiles('#libraryFiles', [path.join(dir, 'sung.mp3'), path.join(dir, 'sung.lrc')]);
+    await until(page, () => document.querySelector('.lib-row'), undefined, { what: 'the row' });
+    await page.click('.lib-row');
+    await page.click('#lyricsBtn');
+    await until(page, () => document.querySelectorAll('#lyricsPanel .lyr-line').length === 3, undefined, { what: 'the lines' });
+    await page.evaluate(() => { core.toggle(); core.seek(3.2); });
+    await until(page, () => document.querySelector('#lyricsPanel .lyr-word.now')?.textContent === 'words', undefined, { what: 'the word marked' });
+    for (const theme of THEMES) {
+      await page.evaluate(name => setTheme(name), theme);
+      assert.deepEqual(await audit(page, '#sec-deck'), [], `${theme}, ${skin}`);
+    }
+    await page.close();
   }
 });
