@@ -2341,14 +2341,25 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
 
   // A 14 s track low (440 Hz) for its first half and high (1760 Hz) for its second, with an .lrc
   // beside it whose lines fall at known times (one line's words timed, a gap, then lines enough to
-  // scroll the panel); a track with an .lrc of words without times (markup among them), and one
-  // with none. Their base names differ: Firefox takes the files through Add files, loose.
+  // scroll the panel) and lyrics in its tags that the file beside it outweighs; a track with an
+  // .lrc of words without times (markup among them); two with lyrics in their tags only, timed
+  // (SYLT) and not (USLT); and one with none. Their base names differ: Firefox takes the files
+  // through Add files, loose.
   const LYRICS_DIR = () => path.join(h.fixtures.root, 'lyrics');
   const SUNG_LRC = ['[ar:Lyric Tester]', '[ti:Two Tones]', '[offset:+250]',
     '[00:00.75]Low one', '[00:03.25]Low two', '[00:05.75]', '[00:07.75]<00:07.75>High <00:08.75>words',
     '[00:10.25]High three', ...Array.from({ length: 11 }, (_, i) => `[00:${(11.25 + i * 0.25).toFixed(2).padStart(5, '0')}]Filler ${i + 1}`)];
   const SUNG_LINES = ['Low one', 'Low two', '♪', 'High words', 'High three', ...Array.from({ length: 11 }, (_, i) => `Filler ${i + 1}`)];
   const PLAIN_WORDS = 'Words without times\n<b>not bold</b> & more\n\nA last verse';
+  const TAG_WORDS = 'Words from the tag\n<i>kept as text</i>';
+  // ID3 lyrics frames, written by mutagen: USLT text, SYLT lines as [text, ms].
+  const setLyricsFrames = (file, { uslt, sylt }) => run('/usr/bin/python3', ['-c', `import sys, json
+from mutagen.id3 import ID3, USLT, SYLT
+tags = ID3(sys.argv[1])
+frames = json.loads(sys.argv[2])
+if 'uslt' in frames: tags.add(USLT(encoding=3, lang='eng', desc='', text=frames['uslt']))
+if 'sylt' in frames: tags.add(SYLT(encoding=3, lang='eng', format=2, type=1, desc='', text=[tuple(l) for l in frames['sylt']]))
+tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt } : {}), ...(sylt ? { sylt } : {}) })]);
   let lyricsWritten = null;
   const writeLyrics = () => (lyricsWritten ??= (async () => {
     const dir = LYRICS_DIR();
@@ -2358,12 +2369,17 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       '-c:a', 'libmp3lame', '-b:a', '64k', '-ac', '1', '-id3v2_version', '3', '-metadata', 'title=Two Tones', '-metadata', 'artist=Lyric Tester',
       '-y', path.join(dir, 'Lyrics/Sung/two tones.mp3')]);
     writeFileSync(path.join(dir, 'Lyrics/Sung/two tones.lrc'), '\ufeff' + SUNG_LRC.join('\r\n') + '\r\n');
+    await setLyricsFrames(path.join(dir, 'Lyrics/Sung/two tones.mp3'), { uslt: 'Tag words the file beside outweighs' });
+    await writeTaggedTrack(dir, { path: 'Lyrics/Tagged/tag words.mp3', title: 'Tag Words', artist: 'Lyric Tester', freq: 800, seconds: 4 });
+    await setLyricsFrames(path.join(dir, 'Lyrics/Tagged/tag words.mp3'), { uslt: TAG_WORDS });
+    await writeTaggedTrack(dir, { path: 'Lyrics/Tagged/tag timed.mp3', title: 'Tag Timed', artist: 'Lyric Tester', freq: 900, seconds: 6 });
+    await setLyricsFrames(path.join(dir, 'Lyrics/Tagged/tag timed.mp3'), { sylt: [['Tagged first', 500], ['Tagged second', 2500]] });
     await writeTaggedTrack(dir, { path: 'Lyrics/Plain/words only.mp3', title: 'Words Only', artist: 'Lyric Tester', freq: 600, seconds: 4 });
     writeFileSync(path.join(dir, 'Lyrics/Plain/words only.lrc'), PLAIN_WORDS);
     await writeTaggedTrack(dir, { path: 'Lyrics/Plain/no lyrics.mp3', title: 'No Words', artist: 'Lyric Tester', freq: 700, seconds: 4 });
   })());
   const LYRICS_FILES = ['Lyrics/Sung/two tones.mp3', 'Lyrics/Sung/two tones.lrc', 'Lyrics/Plain/words only.mp3', 'Lyrics/Plain/words only.lrc',
-    'Lyrics/Plain/no lyrics.mp3'];
+    'Lyrics/Plain/no lyrics.mp3', 'Lyrics/Tagged/tag words.mp3', 'Lyrics/Tagged/tag timed.mp3'];
   // What the panel shows: its lines (or its one paragraph), the line marked and its word, whether
   // that line is within the list's view, and how far the page is scrolled.
   const lyricsShown = page => page.evaluate(() => {
@@ -2406,11 +2422,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     ['Low two', 3, 440, 1760],
   ];
 
-  test(`${kind}: L opens the Lyrics panel; a track's .lrc beside it follows the position, the line marked and kept in view within the panel; a click on a line seeks there; words without times as text; none said`, async () => {
+  test(`${kind}: L opens the Lyrics panel; a track's .lrc beside it (over its tags) follows the position, the line marked and kept in view within the panel; a click on a line seeks there; words without times as text; a tag's lyrics, timed and not; none said`, async () => {
     const page = await open();
     await writeLyrics();
     await bringIn(page, LYRICS_DIR(), 'Lyrics', LYRICS_FILES);
-    await page.until(() => document.querySelectorAll('.lib-row').length === 3, undefined, { what: 'the three rows', timeout: 10000 });
+    await page.until(() => document.querySelectorAll('.lib-row').length === 5, undefined, { what: 'the five rows', timeout: 10000 });
     await page.evaluate(() => { document.activeElement.blur(); scrollTo(0, 0); });
     await page.press('l');
     await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'the panel open' });
@@ -2422,7 +2438,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(n => document.querySelectorAll('#lyricsPanel .lyr-line').length === n, SUNG_LINES.length, { what: 'its lines' });
     await page.evaluate(() => core.toggle()); // paused: each position stays while it is looked at
     const sung = await lyricsShown(page);
-    assert.deepEqual(sung.lines, SUNG_LINES);
+    assert.deepEqual(sung.lines, SUNG_LINES, 'the file beside the track\'s lines, not its tag\'s words');
     assert.ok(sung.scrollable, 'more lines than the panel shows at once');
     await page.evaluate(() => scrollTo(0, 0));
     for (const [at, line, word] of LYRIC_TIMES) {
@@ -2471,6 +2487,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const plain = await lyricsShown(page);
     assert.deepEqual([plain.lines, plain.marked, plain.elements, await page.evaluate(() => document.querySelector('#lyricsPanel .lyr-text').textContent)],
       [null, 0, 0, PLAIN_WORDS]);
+    // Lyrics in the tags alone: text as text; timed lines marked as the position reaches them.
+    await playRow(page, 'tag words.mp3', 'the track with words in its tags');
+    await page.until(w => document.querySelector('#lyricsPanel .lyr-text')?.textContent === w, TAG_WORDS, { what: 'the tag\'s words' });
+    assert.equal((await lyricsShown(page)).elements, 0, 'the tag\'s markup as text');
+    await playRow(page, 'tag timed.mp3', 'the track with timed lines in its tags');
+    await page.until(() => document.querySelectorAll('#lyricsPanel .lyr-line').length === 2, undefined, { what: 'the tag\'s lines' });
+    assert.deepEqual((await lyricsShown(page)).lines, ['Tagged first', 'Tagged second']);
+    await page.evaluate(() => core.seek(2.6));
+    await page.until(() => document.querySelector('#lyricsPanel [aria-current="true"]')?.textContent === 'Tagged second', undefined,
+      { what: 'the tag\'s second line marked at 2.6 s' });
     await playRow(page, 'no lyrics.mp3', 'the track without lyrics');
     await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'none said' });
     assert.equal((await lyricsShown(page)).text, 'No lyrics for this track.');
