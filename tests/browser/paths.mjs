@@ -2422,7 +2422,7 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     ['Low two', 3, 440, 1760],
   ];
 
-  test(`${kind}: L opens the Lyrics panel; a track's .lrc beside it (over its tags) follows the position, the line marked and kept in view within the panel; a click on a line seeks there; words without times as text; a tag's lyrics, timed and not; none said`, async () => {
+  test(`${kind}: L opens the Lyrics panel; a track's .lrc beside it (over its tags) follows the position, the line marked and kept in view within the panel; a click on a line seeks there; words without times as text; round the A–B loop; a tag's lyrics, timed and not, of a library track and of a file chosen alone; none said`, async () => {
     const page = await open();
     await writeLyrics();
     await bringIn(page, LYRICS_DIR(), 'Lyrics', LYRICS_FILES);
@@ -2481,6 +2481,22 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
       const marked = await lyricsShown(page);
       assert.equal(marked.current, line, `"${line}" marked once sought`);
     }
+    // The A–B loop from Low one into Low two: each time round, the marking goes back to Low one.
+    await page.evaluate(() => {
+      window.lyricMarks = [];
+      new MutationObserver(() => {
+        const now = document.querySelector('#lyricsPanel [aria-current="true"]')?.textContent;
+        if (now && now !== window.lyricMarks.at(-1)) window.lyricMarks.push(now);
+      }).observe(document.getElementById('lyricsPanel'), { subtree: true, attributes: true, attributeFilter: ['aria-current'] });
+      core.seek(1.2);
+    });
+    await page.until(() => !audio.paused && core.time() > 1.2 && core.time() < 2, undefined, { what: 'at 1.2 s' });
+    await page.click('#loopBtn'); // A
+    await page.until(() => core.time() > 3.5, undefined, { what: 'past Low two' });
+    await page.click('#loopBtn'); // B: back to A, and round again
+    await page.until(() => window.lyricMarks.join(' / ').includes('Low one / Low two / Low one / Low two / Low one'), undefined,
+      { what: 'the marking round the loop', timeout: 12000 });
+    await page.click('#loopBtn'); // cleared
     // Another track: its .lrc without times, as text (its markup too); then one with none.
     await playRow(page, 'words only.mp3', 'the track with words only');
     await page.until(() => document.querySelector('#lyricsPanel .lyr-text'), undefined, { what: 'the words' });
@@ -2500,6 +2516,12 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     await playRow(page, 'no lyrics.mp3', 'the track without lyrics');
     await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'none said' });
     assert.equal((await lyricsShown(page)).text, 'No lyrics for this track.');
+    // A file chosen alone: its tags' lyrics.
+    await page.setFiles('#file', [path.join(LYRICS_DIR(), 'Lyrics/Tagged/tag timed.mp3')]);
+    await page.until(() => [...document.querySelectorAll('#lyricsPanel .lyr-line')].map(b => b.textContent).join('|') === 'Tagged first|Tagged second',
+      undefined, { what: 'the chosen file\'s lines' });
+    await playRow(page, 'no lyrics.mp3', 'the track without lyrics again');
+    await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'none said again' });
     // L again, and the button: closed, then open.
     await page.evaluate(() => document.activeElement.blur());
     await page.press('l');
