@@ -79,12 +79,12 @@ test('every control has an accessible name', async () => {
   // The player's 20, the sound controls' 8, the library's 8, its 4 tabs, the Playlists tab's 12,
   // the smart playlist editor's 8, the Albums tab's 5 (search, sort; an album's Back, Play,
   // Shuffle), the Artists tab's 4 (Back; an album's three), the now-playing bar's 5 (⏮ ⏯ ⏭, seek,
-  // volume), the header's Library button and the keys sheet's close button.
-  assert.equal(names.length, 76);
+  // volume), the header's Library button, the keys sheet's close button and the Lyrics button.
+  assert.equal(names.length, 77);
   for (const [control, name] of names) assert.ok(name.length > 0, `${control} has a name`);
   const byId = Object.fromEntries(names);
-  assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4],
-    ['Previous track', 'Play', 'Next track', 'Load your MP3', 'Fasola solfege guide', 'All-day singing stamina']);
+  assert.deepEqual([byId.prev, byId.play, byId.next, byId.file, byId.fx1, byId.fx4, byId.lyricsBtn],
+    ['Previous track', 'Play', 'Next track', 'Load your MP3', 'Fasola solfege guide', 'All-day singing stamina', 'Lyrics']);
   await page.click('#play');
   assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause');
 });
@@ -92,9 +92,10 @@ test('every control has an accessible name', async () => {
 test('focus is visible: Tab moves a bright outline from control to control, the playlist included', async () => {
   const page = await h.open('/?theme=github-light&skin=wood-01');
   const seen = [];
-  // Every stop once: the player's 28, the header's Library button, the sound controls' 7 (the seek
-  // bar waits for a track) and the library's 7 (the selected tab; its list is empty).
-  for (let i = 0; i < 43; i++) {
+  // Every stop once: the player's 28, the header's Library button, the Lyrics button, the sound
+  // controls' 7 (the seek bar waits for a track) and the library's 7 (the selected tab; its list is
+  // empty).
+  for (let i = 0; i < 44; i++) {
     await page.keyboard.press('Tab');
     seen.push(await page.evaluate(() => {
       const el = document.activeElement;
@@ -103,7 +104,7 @@ test('focus is visible: Tab moves a bright outline from control to control, the 
     }));
   }
   const whats = seen.map(s => s.what);
-  for (const id of ['libraryGo', 'theme', 'prev', 'play', 'next', 'speed', 'muteBtn', 'volume', 'gaplessBtn', 'crossfade', 'loudnessBtn',
+  for (const id of ['libraryGo', 'theme', 'prev', 'play', 'next', 'speed', 'lyricsBtn', 'muteBtn', 'volume', 'gaplessBtn', 'crossfade', 'loudnessBtn',
     'file', 'loopBtn', 'echo', 'eqPreset',
     'preamp', 'LI', 'libraryChoose',
     'libraryFiles', 'libTab-tracks', 'librarySearch', 'librarySort', 'libraryShuffle', 'libraryRepeat', 'skin-select']) {
