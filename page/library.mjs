@@ -29,6 +29,7 @@ const LIB_MAKE_SLICE = 1000;   // tracks made per task
 const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
                                // browser, 0.14 ms a file among 10,000, twice that among 50,000
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
+const LIB_LYRICS_MAX = 1 << 20; // bytes: a larger .lrc is no lyrics file, and is not read
 const LIB_PICTURES = new Set(['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp']); // a folder's covers, not tracks
 const LIB_TYPES = {            // extension: what the browser is asked whether it plays it
   mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
@@ -177,7 +178,7 @@ function libAddLyrics(file, path) {
 // tags: it is the one the user put there, and mostly the timed one), else its tags'. null: none.
 async function libLyrics(track) {
   const side = lib.lyrics.get(libLyricsKey(libTagPath(track)));
-  if (side) {
+  if (side && side.file.size <= LIB_LYRICS_MAX) {
     const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
     if (parsed.synced || parsed.text.trim()) return parsed;
   }

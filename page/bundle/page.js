@@ -3578,6 +3578,7 @@
   var LIB_MAKE_SLICE = 1e3;
   var LIB_CHECK_MS = 12;
   var LIB_CACHE_SLICE = 500;
+  var LIB_LYRICS_MAX = 1 << 20;
   var LIB_PICTURES = /* @__PURE__ */ new Set(["jpg", "jpeg", "png", "gif", "webp", "bmp"]);
   var LIB_TYPES = {
     // extension: what the browser is asked whether it plays it
@@ -3750,7 +3751,7 @@
   }
   async function libLyrics(track) {
     const side = lib.lyrics.get(libLyricsKey(libTagPath(track)));
-    if (side) {
+    if (side && side.file.size <= LIB_LYRICS_MAX) {
       const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
       if (parsed.synced || parsed.text.trim()) return parsed;
     }

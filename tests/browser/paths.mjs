@@ -2377,9 +2377,13 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     await writeTaggedTrack(dir, { path: 'Lyrics/Plain/words only.mp3', title: 'Words Only', artist: 'Lyric Tester', freq: 600, seconds: 4 });
     writeFileSync(path.join(dir, 'Lyrics/Plain/words only.lrc'), PLAIN_WORDS);
     await writeTaggedTrack(dir, { path: 'Lyrics/Plain/no lyrics.mp3', title: 'No Words', artist: 'Lyric Tester', freq: 700, seconds: 4 });
+    // Over a megabyte of "lyrics": no lyrics file, and not read.
+    await writeTaggedTrack(dir, { path: 'Lyrics/Plain/huge lrc.mp3', title: 'Huge', artist: 'Lyric Tester', freq: 750, seconds: 4 });
+    writeFileSync(path.join(dir, 'Lyrics/Plain/huge lrc.lrc'), '[00:00.50]Too much\n'.repeat(60000));
   })());
   const LYRICS_FILES = ['Lyrics/Sung/two tones.mp3', 'Lyrics/Sung/two tones.lrc', 'Lyrics/Plain/words only.mp3', 'Lyrics/Plain/words only.lrc',
-    'Lyrics/Plain/no lyrics.mp3', 'Lyrics/Tagged/tag words.mp3', 'Lyrics/Tagged/tag timed.mp3'];
+    'Lyrics/Plain/no lyrics.mp3', 'Lyrics/Plain/huge lrc.mp3', 'Lyrics/Plain/huge lrc.lrc', 'Lyrics/Tagged/tag words.mp3',
+    'Lyrics/Tagged/tag timed.mp3'];
   // What the panel shows: its lines (or its one paragraph), the line marked and its word, whether
   // that line is within the list's view, and how far the page is scrolled.
   const lyricsShown = page => page.evaluate(() => {
@@ -2426,7 +2430,7 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     const page = await open();
     await writeLyrics();
     await bringIn(page, LYRICS_DIR(), 'Lyrics', LYRICS_FILES);
-    await page.until(() => document.querySelectorAll('.lib-row').length === 5, undefined, { what: 'the five rows', timeout: 10000 });
+    await page.until(() => document.querySelectorAll('.lib-row').length === 6, undefined, { what: 'the six rows', timeout: 10000 });
     await page.evaluate(() => { document.activeElement.blur(); scrollTo(0, 0); });
     await page.press('l');
     await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'the panel open' });
@@ -2513,9 +2517,13 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     await page.evaluate(() => core.seek(2.6));
     await page.until(() => document.querySelector('#lyricsPanel [aria-current="true"]')?.textContent === 'Tagged second', undefined,
       { what: 'the tag\'s second line marked at 2.6 s' });
-    await playRow(page, 'no lyrics.mp3', 'the track without lyrics');
-    await page.until(() => document.querySelector('#lyricsPanel .lyr-none'), undefined, { what: 'none said' });
-    assert.equal((await lyricsShown(page)).text, 'No lyrics for this track.');
+    for (const name of ['no lyrics.mp3', 'huge lrc.mp3']) {
+      await playRow(page, name, name);
+      await page.evaluate(() => core.toggle()); // paused: the track stays, however long its lyrics take
+      await page.until(() => document.querySelector('#lyricsBody > *'), undefined, { what: `${name}: its lyrics looked for` });
+      const none = await lyricsShown(page);
+      assert.deepEqual([none.text, await page.evaluate(() => core.entry.path.split('/').pop())], ['No lyrics for this track.', name]);
+    }
     // A file chosen alone: its tags' lyrics.
     await page.setFiles('#file', [path.join(LYRICS_DIR(), 'Lyrics/Tagged/tag timed.mp3')]);
     await page.until(() => [...document.querySelectorAll('#lyricsPanel .lyr-line')].map(b => b.textContent).join('|') === 'Tagged first|Tagged second',
