@@ -90,7 +90,8 @@ test('the addresses of the workers\' and the worklet\'s scripts are released onc
     URL.revokeObjectURL = function (url) { window.scriptUrls.released.push(url); return release.call(URL, url); };
   });
   await page.goto(h.player.origin + '/');
-  // The tag readers' workers, the bands' worker and, with even loudness, the sidechain's worklet.
+  // The tag readers' workers, the bands' worker, with even loudness the sidechain's worklet, and
+  // one waveform worker for each track decoded for the seek bar.
   await page.setInputFiles('#libraryFiles', files);
   await until(page, () => document.querySelectorAll('.lib-row').length === 3 && core.parts.lib.state.tracks.every(t => t.state === 'read'),
     undefined, { what: 'the tags read' });
@@ -98,7 +99,9 @@ test('the addresses of the workers\' and the worklet\'s scripts are released onc
   await page.click('#loudnessBtn');
   await page.locator('.lib-row', { hasText: 'Blue' }).click();
   await until(page, () => core.parts.viz.state.worker && core.parts.mix.wired && core.parts.mix.wired.tap, undefined, { what: 'the bands worker and the worklet running' });
+  await until(page, () => core.parts.waveform.from === 'decoded', undefined, { what: 'the waveform decoded' });
   const { made, released } = await page.evaluate(() => window.scriptUrls);
-  assert.equal(made.length, await page.evaluate(() => core.parts.lib.state.workers.length) + 2, `script addresses made: ${made.length}`);
+  const workers = await page.evaluate(() => core.parts.lib.state.workers.length + core.parts.waveform.decodes);
+  assert.equal(made.length, workers + 2, `script addresses made: ${made.length}`);
   assert.deepEqual(made.filter(url => !released.includes(url)), [], 'every script address released');
 });
