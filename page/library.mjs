@@ -836,8 +836,9 @@ function libRender() {
   const started = lib.renderTimes ? performance.now() : 0; // a benchmark's probe, where it set one
   const list = $('#libraryList');
   const canvas = list.firstElementChild;
-  const first = Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN);
   const last = Math.min(lib.view.length, Math.ceil((list.scrollTop + list.clientHeight) / LIB_ROW_HEIGHT) + LIB_OVERSCAN);
+  // A list made shorter (a search) may still be scrolled beyond its end until its next layout.
+  const first = Math.min(last, Math.max(0, Math.floor(list.scrollTop / LIB_ROW_HEIGHT) - LIB_OVERSCAN));
   while (lib.rows.length < last - first) lib.rows.push(canvas.appendChild(libRowElement()));
   while (lib.rows.length > last - first) lib.rows.pop().remove();
   for (let i = first; i < last; i++) {
