@@ -65,6 +65,7 @@ const lib = {
   pending: [],           // every other unread track, read from pendingAt on
   pendingAt: 0,
   reading: 0,
+  scan: { needed: 0, done: 0, busy: false }, // the tag reads of this scan, for its progress bar (libScanNow)
   skipped: [],           // {path, reason}
   coverUrl: null,
   folders: new Map(),    // root → {handle, name, root, paths}: the picked folders, each remembered;
@@ -80,7 +81,7 @@ const lib = {
                          // among the loose files)
   reopen: null,          // what #libraryRegrant opens: 'folder' (asks for the handle again) or 'input'
   restored: null,        // resolves once the remembered rows are back (their files may follow)
-  watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
+  watchers: [],          // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again, 'scan' read on
   nextId: 1,
   refreshTimer: null,
   renderQueued: false,
@@ -366,6 +367,7 @@ const libNeedsCheck = track => (track.state === 'listed' || track.state === 'cac
 async function libCheckAll() {
   if (lib.checking) return;
   lib.checking = true;
+  if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false }; // the last scan is over: a new one
   try {
     for (;;) {
       const batch = [];
@@ -384,6 +386,7 @@ async function libCheckAll() {
         }
         if (lib.changed.size) libRefresh();
       }
+      lib.scan.needed += batch.filter(t => !t.cached).length; // none in the cache: each will be read
       for (let i = 0; i < batch.length;) {
         await libYield();
         const until = performance.now() + LIB_CHECK_MS;
@@ -393,6 +396,7 @@ async function libCheckAll() {
     }
   } finally {
     lib.checking = false;
+    libScanTell();
   }
 }
 
@@ -409,6 +413,7 @@ function libCheckOne(track) {
   }
   track.state = 'unread';
   lib.pending.push(track);
+  if (record) lib.scan.needed++; // out of date (those the cache has none of are counted already)
 }
 
 // The first unread track still waiting, in the order listed.
@@ -431,11 +436,24 @@ function libPump() {
     lib.reading++;
     libReadTags(track).finally(() => {
       lib.reading--;
+      lib.scan.done++;
       libPump();
     });
   }
-  libShowStatus(lib.reading ? 'Reading tags…' : '');
+  libShowStatus(''); // the progress bar says what is read
+  libScanTell();
 }
+
+// The scan's counts for its progress bar (scan-progress.mjs): the files that need a read, known
+// as soon as the cache is asked for them, and those read or failed; busy until all are.
+function libScanTell() {
+  const scan = lib.scan;
+  if (!lib.reading && !lib.checking) scan.needed = scan.done; // none left: files forgotten meanwhile are not waited for
+  scan.busy = scan.done < scan.needed;
+  libNotify('scan');
+}
+
+const libScanNow = () => lib.scan;
 
 async function libReadTags(track) {
   try {
@@ -979,7 +997,8 @@ function libNotify(what) {
 }
 
 // fn(what) is called when shuffle or repeat changed ('modes'), files came back to remembered
-// rows ('files'), or the list was brought up to date ('list': tracks or their tags came in).
+// rows ('files'), the list was brought up to date ('list': tracks or their tags came in), or the
+// scan's tag reads moved on ('scan': libScanNow).
 const libWatch = fn => { lib.watchers.push(fn); };
 
 function libRowOf(e) {
@@ -1304,7 +1323,7 @@ function libBuildSection() {
 }
 
 export { lib, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libTakeDrop, libPlay, libPlayQueue,
-  libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing, libWatch };
+  libSessionQueue, libSessionBack, libCue, libReopen, libSayReopen, libFileComing, libWatch, libScanNow };
 
 export function libraryStart() {
   libBuildSection();

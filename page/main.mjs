@@ -15,7 +15,9 @@ import { seekBarBuild } from './seekbar.mjs';
 import { waveform, waveformStart } from './waveform.mjs';
 import { gapless, gaplessActive, gaplessStartUp } from './gapless.mjs';
 import { mix, crossfadeStart } from './crossfade.mjs';
-import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue } from './library.mjs';
+import { lib, libraryStart, libTakeDrop, libAdd, libCacheGet, libCacheFlush, libRefresh, libRender, LIB_READERS, libPlayQueue, libWatch,
+  libScanNow } from './library.mjs';
+import { scanProgressStart } from './scan-progress.mjs';
 import { tabsStart } from './library-tabs.mjs';
 import { playlistsViewStart, playlistsTakeDrop } from './playlists-view.mjs';
 import { albumsViewStart } from './albums-view.mjs';
@@ -57,6 +59,7 @@ waveformStart();
 gaplessStartUp();
 crossfadeStart();
 libraryStart();
+scanProgressStart(libWatch, libScanNow);
 playsStart();
 demoStart(sessionStart());
 tabsStart();

@@ -2914,11 +2914,11 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
-  function libViewUpdate(view4, changed, query, sort) {
+  function libViewUpdate(view5, changed, query, sort) {
     const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
     const words = libWords(query);
     const moving = new Set(changed);
-    const staying = view4.filter((track) => !moving.has(track));
+    const staying = view5.filter((track) => !moving.has(track));
     const coming = [...moving].filter((track) => !words.length || libMatches(track, words)).sort(compare);
     const out = [];
     let at = 0;
@@ -3637,6 +3637,8 @@
     // every other unread track, read from pendingAt on
     pendingAt: 0,
     reading: 0,
+    scan: { needed: 0, done: 0, busy: false },
+    // the tag reads of this scan, for its progress bar (libScanNow)
     skipped: [],
     // {path, reason}
     coverUrl: null,
@@ -3663,7 +3665,7 @@
     restored: null,
     // resolves once the remembered rows are back (their files may follow)
     watchers: [],
-    // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again
+    // fn(what): 'modes' (shuffle, repeat) changed, 'files' came back to rows, 'list' made again, 'scan' read on
     nextId: 1,
     refreshTimer: null,
     renderQueued: false,
@@ -3946,6 +3948,7 @@
   async function libCheckAll() {
     if (lib.checking) return;
     lib.checking = true;
+    if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false };
     try {
       for (; ; ) {
         const batch = [];
@@ -3966,6 +3969,7 @@
           }
           if (lib.changed.size) libRefresh();
         }
+        lib.scan.needed += batch.filter((t2) => !t2.cached).length;
         for (let i = 0; i < batch.length; ) {
           await libYield();
           const until = performance.now() + LIB_CHECK_MS;
@@ -3977,6 +3981,7 @@
       }
     } finally {
       lib.checking = false;
+      libScanTell();
     }
   }
   function libCheckOne(track) {
@@ -3992,6 +3997,7 @@
     }
     track.state = "unread";
     lib.pending.push(track);
+    if (record) lib.scan.needed++;
   }
   function libNextPending() {
     if (lib.pendingAt >= lib.pending.length) {
@@ -4010,11 +4016,20 @@
       lib.reading++;
       libReadTags(track).finally(() => {
         lib.reading--;
+        lib.scan.done++;
         libPump();
       });
     }
-    libShowStatus(lib.reading ? "Reading tags…" : "");
+    libShowStatus("");
+    libScanTell();
   }
+  function libScanTell() {
+    const scan = lib.scan;
+    if (!lib.reading && !lib.checking) scan.needed = scan.done;
+    scan.busy = scan.done < scan.needed;
+    libNotify("scan");
+  }
+  var libScanNow = () => lib.scan;
   async function libReadTags(track) {
     try {
       const fields2 = await libTagsInWorker(track) || await trackTags(trackFileSource(track.file), libTagPath(track));
@@ -5295,18 +5310,18 @@
   function fields(...pairs) {
     const size = pairs.reduce((sum, [bytes]) => sum + bytes, 0);
     const out = new Uint8Array(size);
-    const view4 = new DataView(out.buffer);
+    const view5 = new DataView(out.buffer);
     let at = 0;
     for (const [bytes, value] of pairs) {
-      if (bytes === 1) view4.setUint8(at, value);
-      else if (bytes === 2) view4.setUint16(at, value);
+      if (bytes === 1) view5.setUint8(at, value);
+      else if (bytes === 2) view5.setUint16(at, value);
       else if (bytes === 3) {
-        view4.setUint8(at, value >>> 16);
-        view4.setUint16(at + 1, value & 65535);
-      } else if (bytes === 4) view4.setUint32(at, value >>> 0);
+        view5.setUint8(at, value >>> 16);
+        view5.setUint16(at + 1, value & 65535);
+      } else if (bytes === 4) view5.setUint32(at, value >>> 0);
       else if (bytes === 8) {
-        view4.setUint32(at, Math.floor(value / 2 ** 32));
-        view4.setUint32(at + 4, value % 2 ** 32);
+        view5.setUint32(at, Math.floor(value / 2 ** 32));
+        view5.setUint32(at + 4, value % 2 ** 32);
       } else throw new RangeError(`no ${bytes}-byte field`);
       at += bytes;
     }
@@ -7090,6 +7105,137 @@
     for (const type of ["source", "joined", "ready"]) core.on(type, mixTrackChanged);
   }
 
+  // page/scan-progress.mjs
+  var SCAN_SHOW_MS = 300;
+  var SCAN_SETTLE_MS = 2e3;
+  var SCAN_SETTLE_DONE = 20;
+  var SCAN_WINDOW_MS = 5e3;
+  var SCAN_STEADY = 0.35;
+  var SCAN_SAY_MS = 1500;
+  var grouped2 = (n) => n.toLocaleString("en-US");
+  function scanEstimate(samples, needed, settled = false) {
+    if (samples.length < 2) return null;
+    const [start, first] = samples[0];
+    const [now, done] = samples[samples.length - 1];
+    if (done >= needed) return 0;
+    if (!settled && (now - start < SCAN_SETTLE_MS || done - first < SCAN_SETTLE_DONE)) return null;
+    const from = Math.max(start, now - SCAN_WINDOW_MS);
+    const at = scanDoneAt(samples, from);
+    const rate = (done - at) / (now - from);
+    if (!(rate > 0)) return null;
+    if (!settled) {
+      const middle = (from + now) / 2;
+      const half = scanDoneAt(samples, middle);
+      const early = (half - at) / (middle - from), late = (done - half) / (now - middle);
+      if (!(Math.abs(early - late) <= SCAN_STEADY * Math.max(early, late))) return null;
+    }
+    return (needed - done) / rate / 1e3;
+  }
+  function scanDoneAt(samples, t2) {
+    let i = 0;
+    while (i < samples.length - 1 && samples[i + 1][0] <= t2) i++;
+    const [t0, d0] = samples[i];
+    const next = samples[i + 1];
+    if (!next || next[0] === t0 || t2 <= t0) return d0;
+    return d0 + (next[1] - d0) * (t2 - t0) / (next[0] - t0);
+  }
+  function scanLeftText(seconds) {
+    if (seconds === null || !Number.isFinite(seconds)) return "";
+    const s = Math.max(1, Math.round(seconds));
+    if (s < 60) return `about ${s} s left`;
+    const min = Math.round(s / 60);
+    if (min < 60) return `about ${min} min left`;
+    return `about ${Math.floor(min / 60)} h` + (min % 60 ? ` ${min % 60} min` : "") + " left";
+  }
+  function scanText(done, needed, seconds, sep = " · ") {
+    const count = `Reading tags: ${grouped2(Math.min(done, needed))} of ${grouped2(needed)}`;
+    const left = scanLeftText(seconds);
+    return left ? count + sep + left : count;
+  }
+  var view = {
+    scan: null,
+    // the scan the samples are of
+    samples: [],
+    settled: false,
+    // an estimate has been shown for this scan
+    since: 0,
+    // when this scan began to be busy (ms)
+    shown: false,
+    frame: 0,
+    timer: 0,
+    saidAt: -Infinity,
+    counts: null
+    // () => the library's scan
+  };
+  function scanHeard() {
+    const scan = view.counts();
+    const now = performance.now();
+    if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: now });
+    if (scan.busy) {
+      const last = view.samples[view.samples.length - 1];
+      if (!last || last[1] !== scan.done) view.samples.push([now, scan.done]);
+      while (view.samples.length > 2 && view.samples[1][0] < now - SCAN_WINDOW_MS) view.samples.shift();
+    }
+    if (!view.frame) view.frame = requestAnimationFrame(scanDraw);
+  }
+  function scanDraw() {
+    view.frame = 0;
+    const scan = view.scan;
+    const box2 = document.getElementById("libraryProgress");
+    const said = document.getElementById("libraryProgressSaid");
+    const now = performance.now();
+    if (!scan.busy) {
+      clearTimeout(view.timer);
+      if (view.shown) said.textContent = "Reading tags: done.";
+      view.shown = false;
+      box2.hidden = true;
+      return;
+    }
+    if (!view.shown && now - view.since < SCAN_SHOW_MS) {
+      clearTimeout(view.timer);
+      view.timer = setTimeout(scanHeard, view.since + SCAN_SHOW_MS - now);
+      return;
+    }
+    const samples = view.samples.concat([[now, scan.done]]);
+    const seconds = scanEstimate(samples, scan.needed, view.settled);
+    view.settled ||= seconds !== null;
+    const bar = box2.querySelector("progress");
+    bar.max = Math.max(scan.needed, 1);
+    bar.value = Math.min(scan.done, scan.needed);
+    box2.querySelector(".lib-progress-text").textContent = scanText(scan.done, scan.needed, seconds);
+    box2.hidden = false;
+    view.shown = true;
+    if (now - view.saidAt >= SCAN_SAY_MS) {
+      said.textContent = scanText(scan.done, scan.needed, seconds, ", ");
+      view.saidAt = now;
+    }
+    clearTimeout(view.timer);
+    view.timer = setTimeout(scanHeard, 1e3);
+  }
+  function scanProgressStart(watch, counts) {
+    view.counts = counts;
+    const box2 = document.createElement("div");
+    box2.id = "libraryProgress";
+    box2.className = "lib-progress";
+    box2.hidden = true;
+    const bar = document.createElement("progress");
+    bar.setAttribute("aria-label", "Tags read");
+    bar.max = 1;
+    bar.value = 0;
+    const text2 = document.createElement("span");
+    text2.className = "lib-progress-text";
+    text2.setAttribute("aria-hidden", "true");
+    box2.append(bar, text2);
+    const said = document.createElement("span");
+    said.id = "libraryProgressSaid";
+    said.className = "lib-progress-said";
+    said.setAttribute("role", "status");
+    document.getElementById("libraryStatus").after(box2, said);
+    watch((what) => {
+      if (what === "scan") scanHeard();
+    });
+  }
+
   // page/library-tabs.mjs
   var TABS_KEY = "corvelle-library-tab";
   var TABS = [
@@ -7692,7 +7838,7 @@
 
   // page/playlists-view.mjs
   var PL_UNDO_MS = 1e4;
-  var view = {
+  var view2 = {
     openId: null,
     // the playlist shown with its entries
     naming: null,
@@ -7709,9 +7855,9 @@
   };
   var trackOf = (path) => lib.byPath.get(path);
   var plFind = (id) => plGet(id) || smartStarters().find((s) => s.id === id);
-  var plPathsOf = (record) => record.kind === "smart" ? view.smartPaths || [] : record.paths;
+  var plPathsOf = (record) => record.kind === "smart" ? view2.smartPaths || [] : record.paths;
   function plSummaryText(record) {
-    if (record.kind === "smart") return record.id === view.openId && view.smartPaths ? "Smart · " + libCountText(view.smartPaths.length) : "Smart playlist";
+    if (record.kind === "smart") return record.id === view2.openId && view2.smartPaths ? "Smart · " + libCountText(view2.smartPaths.length) : "Smart playlist";
     const { count, seconds } = plSummary(plEntries(record.paths, lib.byPath));
     const length = libDurationText(seconds);
     return libCountText(count) + (length ? " · " + length : "");
@@ -7725,7 +7871,7 @@
     const records = [...stored.filter((r) => r.kind === "saved"), ...smartStarters(), ...stored.filter((r) => r.kind === "smart")];
     list.replaceChildren(...records.map((record) => {
       const li = document.createElement("li");
-      li.className = "pl-item " + record.kind + (record.id === view.openId ? " open" : "");
+      li.className = "pl-item " + record.kind + (record.id === view2.openId ? " open" : "");
       const open = document.createElement("button");
       open.type = "button";
       open.className = "pl-open";
@@ -7744,10 +7890,10 @@
   }
   function plRenderOpen() {
     const box2 = $("#plOpen");
-    const record = view.openId && plFind(view.openId);
+    const record = view2.openId && plFind(view2.openId);
     box2.hidden = !record;
     if (!record) {
-      view.openId = null;
+      view2.openId = null;
       return;
     }
     const smart = record.kind === "smart";
@@ -7759,7 +7905,7 @@
     $("#plOpenInfo").textContent = plSummaryText(record);
     const focused = document.activeElement?.closest?.(".pl-entry");
     const focusAt = focused && box2.contains(focused) ? Number(focused.dataset.index) : -1;
-    const playing = lib.queueFrom && lib.queueFrom === view.playingFrom?.from && view.playingFrom.id === record.id ? lib.current : null;
+    const playing = lib.queueFrom && lib.queueFrom === view2.playingFrom?.from && view2.playingFrom.id === record.id ? lib.current : null;
     const entries = plEntries(plPathsOf(record), lib.byPath);
     $("#plEntries").replaceChildren(...entries.map((entry, index) => plEntryElement(entry, index, playing, smart)));
     $("#plEmpty").hidden = entries.length > 0;
@@ -7800,7 +7946,7 @@
   }
   function plRenderFolderFiles() {
     const box2 = $("#plFolder");
-    const files = plFolderFiles().filter((f) => !view.imported.has(f.path));
+    const files = plFolderFiles().filter((f) => !view2.imported.has(f.path));
     box2.hidden = !files.length;
     box2.replaceChildren(...files.map(({ path, file, base, name }) => {
       const button = document.createElement("button");
@@ -7809,7 +7955,7 @@
       button.title = path;
       button.replaceChildren(...textFromFile`In your folder: ${name}`);
       button.addEventListener("click", () => {
-        view.imported.add(path);
+        view2.imported.add(path);
         plImport(file, base);
       });
       return button;
@@ -7821,38 +7967,38 @@
     plRenderFolderFiles();
   }
   function plRenderSoon() {
-    if (view.queued || tabsPanel("playlists").hidden) return;
-    view.queued = true;
+    if (view2.queued || tabsPanel("playlists").hidden) return;
+    view2.queued = true;
     requestAnimationFrame(() => {
-      view.queued = false;
+      view2.queued = false;
       plRender();
     });
   }
   async function plOpen(id) {
-    view.openId = id;
-    view.smartPaths = null;
+    view2.openId = id;
+    view2.smartPaths = null;
     const record = plFind(id);
     if (record && record.kind === "smart") {
       const tracks = await smartTracks(record);
-      if (view.openId !== id) return;
-      view.smartPaths = tracks.map((t2) => t2.path);
+      if (view2.openId !== id) return;
+      view2.smartPaths = tracks.map((t2) => t2.path);
     }
     plRender();
     $("#plEntries").firstElementChild?.focus();
   }
   async function plPlayFrom(index) {
-    const record = plFind(view.openId);
+    const record = plFind(view2.openId);
     if (!record) return;
     const entries = plEntries(plPathsOf(record), lib.byPath);
     const start = entries.slice(index).find((e) => !e.missing);
     const tracks = entries.filter((e) => e.track).map((e) => e.track);
     const played = await libPlayQueue(tracks, start ? start.track : null, record.name);
     if (!played) plStatus("None of the files of this playlist is open: choose their folder again.");
-    else view.playingFrom = { from: lib.queueFrom, id: record.id };
+    else view2.playingFrom = { from: lib.queueFrom, id: record.id };
     plRenderSoon();
   }
   function plAskName(naming, value) {
-    view.naming = naming;
+    view2.naming = naming;
     const form = $("#plNameForm");
     form.hidden = false;
     form.querySelector('button[type="submit"]').textContent = naming.kind === "rename" ? "Rename" : "Create";
@@ -7863,11 +8009,11 @@
   }
   function plNameDone() {
     $("#plNameForm").hidden = true;
-    view.naming = null;
+    view2.naming = null;
   }
   async function plNameSubmit(e) {
     e.preventDefault();
-    const naming = view.naming;
+    const naming = view2.naming;
     const name = $("#plNameInput").value;
     plNameDone();
     if (!naming) return;
@@ -7915,7 +8061,7 @@
     return true;
   }
   function plExport() {
-    const record = plFind(view.openId);
+    const record = plFind(view2.openId);
     if (!record) return;
     const { name, blob } = plExportFile({ name: record.name, paths: plPathsOf(record) });
     const a = document.createElement("a");
@@ -7937,11 +8083,11 @@
     plAskName({ kind: "new", paths }, lib.queueFrom ? lib.queueFrom.name : "Queue");
   }
   async function plDeleteOpen() {
-    const record = await plDelete(view.openId);
+    const record = await plDelete(view2.openId);
     if (!record) return;
-    clearTimeout(view.undo?.timer);
-    view.undo = { record, timer: setTimeout(() => {
-      view.undo = null;
+    clearTimeout(view2.undo?.timer);
+    view2.undo = { record, timer: setTimeout(() => {
+      view2.undo = null;
       plStatus();
     }, PL_UNDO_MS) };
     const undo = document.createElement("button");
@@ -7954,16 +8100,16 @@
     undo.focus();
   }
   async function plUndoDelete() {
-    const undo = view.undo;
+    const undo = view2.undo;
     if (!undo) return;
     clearTimeout(undo.timer);
-    view.undo = null;
+    view2.undo = null;
     await plRestore(undo.record);
     plStatus(...textFromFile`“${undo.record.name}” is back.`);
     plOpen(undo.record.id);
   }
   async function plMove(from, to) {
-    const record = plGet(view.openId);
+    const record = plGet(view2.openId);
     if (!record || record.kind !== "saved" || to < 0 || to >= record.paths.length || to === from) return;
     await plMoveEntry(record.id, from, to);
     plRender();
@@ -8029,12 +8175,12 @@
   function plEntryKey(e) {
     const index = plEntryIndex(e);
     if (index < 0) return;
-    const saved = plGet(view.openId)?.kind === "saved";
+    const saved = plGet(view2.openId)?.kind === "saved";
     if (e.altKey && (e.key === "ArrowUp" || e.key === "ArrowDown")) {
       if (saved) plMove(index, index + (e.key === "ArrowUp" ? -1 : 1));
     } else if (e.key === "ArrowUp" || e.key === "ArrowDown") plFocusEntry(index + (e.key === "ArrowUp" ? -1 : 1));
     else if (e.key === "Enter" && !e.altKey) plPlayFrom(index);
-    else if (e.key === "Delete" && saved) plRemoveAt(view.openId, index).then(plRender);
+    else if (e.key === "Delete" && saved) plRemoveAt(view2.openId, index).then(plRender);
     else return;
     e.preventDefault();
     e.stopPropagation();
@@ -8042,7 +8188,7 @@
   function plEntryClick(e) {
     const index = plEntryIndex(e);
     if (index < 0 || e.target.closest(".pl-grip")) return;
-    if (e.target.closest(".pl-remove")) plRemoveAt(view.openId, index).then(() => {
+    if (e.target.closest(".pl-remove")) plRemoveAt(view2.openId, index).then(() => {
       plRender();
       plFocusEntry(index);
     });
@@ -8096,7 +8242,7 @@
     });
     $("#plPlay").addEventListener("click", () => plPlayFrom(0));
     $("#plRename").addEventListener("click", () => {
-      const r = plGet(view.openId);
+      const r = plGet(view2.openId);
       if (r) plAskName({ kind: "rename", id: r.id }, r.name);
     });
     $("#plDeleteOpen").addEventListener("click", plDeleteOpen);
@@ -8116,7 +8262,7 @@
     });
     $("#plNewSmart").addEventListener("click", () => smartEditorOpen());
     $("#plEdit").addEventListener("click", () => {
-      const r = plGet(view.openId);
+      const r = plGet(view2.openId);
       if (r && r.kind === "smart") smartEditorOpen(r);
     });
     $("#plImport").addEventListener("change", (e) => {
@@ -8130,7 +8276,7 @@
     entries.addEventListener("pointerdown", plDragStart);
     rowMenuAttach(entries, (e) => {
       const index = plEntryIndex(e);
-      const record = plFind(view.openId);
+      const record = plFind(view2.openId);
       if (index < 0 || !record) return null;
       const row = entries.children[index];
       const items2 = [{ label: "Play from here", run: () => plPlayFrom(index) }];
@@ -8541,7 +8687,7 @@
   }
 
   // page/artists-view.mjs
-  var view2 = {
+  var view3 = {
     artists: [],
     stale: true,
     open: null,
@@ -8553,23 +8699,23 @@
   };
   var $id = (id) => document.getElementById(id);
   function artistsRefresh() {
-    if (view2.stale) {
-      view2.artists = artistsOf(lib.tracks);
-      view2.stale = false;
+    if (view3.stale) {
+      view3.artists = artistsOf(lib.tracks);
+      view3.stale = false;
     }
-    $id("artistsNone").hidden = view2.artists.length > 0;
-    const shown = view2.artists.map((a) => a.name + "\n" + artistsCountText(a)).join("\n");
-    if (shown === view2.shown) return;
-    view2.shown = shown;
+    $id("artistsNone").hidden = view3.artists.length > 0;
+    const shown = view3.artists.map((a) => a.name + "\n" + artistsCountText(a)).join("\n");
+    if (shown === view3.shown) return;
+    view3.shown = shown;
     artistsDrawList();
-    if (view2.open) {
-      const again = view2.artists.find((a) => a.key === view2.open.key);
+    if (view3.open) {
+      const again = view3.artists.find((a) => a.key === view3.open.key);
       if (again) artistShow(again, { focus: false });
       else artistBack();
     }
   }
   function artistsDrawList() {
-    $id("artistsList").replaceChildren(...view2.artists.map((artist, i) => {
+    $id("artistsList").replaceChildren(...view3.artists.map((artist, i) => {
       const li = document.createElement("li");
       const open = document.createElement("button");
       open.type = "button";
@@ -8588,10 +8734,10 @@
     }));
   }
   function artistShow(artist, { focus = true } = {}) {
-    view2.open = artist;
+    view3.open = artist;
     $id("artistsBrowse").hidden = true;
     const page = $id("artistPage");
-    page.hidden = !!view2.album;
+    page.hidden = !!view3.album;
     $id("artistPage-heading").textContent = textClip(artist.name);
     $id("artistCounts").textContent = artistsCountText(artist);
     const tiles = $id("artistAlbums");
@@ -8621,26 +8767,26 @@
     if (focus) $id("artistBack").focus();
   }
   function artistBack() {
-    const was = view2.open;
-    view2.open = null;
-    view2.album = null;
+    const was = view3.open;
+    view3.open = null;
+    view3.album = null;
     for (const tile of $id("artistAlbums").children) tileEmpty(tile);
     $id("artistPage").hidden = true;
     $id("artistAlbum").hidden = true;
     $id("artistsBrowse").hidden = false;
-    const at = was ? view2.artists.findIndex((a) => a.key === was.key) : -1;
+    const at = was ? view3.artists.findIndex((a) => a.key === was.key) : -1;
     const button = $id("artistsList").querySelector(`[data-index="${Math.max(0, at)}"]`);
     if (button) button.focus();
   }
   function albumOpen(index) {
-    view2.album = view2.open.albums[index];
+    view3.album = view3.open.albums[index];
     $id("artistPage").hidden = true;
     const box2 = $id("artistAlbum");
-    albumShow(box2, view2.album, () => albumBack(index));
+    albumShow(box2, view3.album, () => albumBack(index));
     box2.querySelector(".alb-play").focus();
   }
   function albumBack(index) {
-    view2.album = null;
+    view3.album = null;
     $id("artistAlbum").hidden = true;
     $id("artistPage").hidden = false;
     $id("artistAlbums").children[index]?.focus();
@@ -8661,7 +8807,7 @@
     albumBox(panel, "artistAlbum");
     $id("artistsList").addEventListener("click", (e) => {
       const button = e.target.closest(".art-open");
-      if (button) artistShow(view2.artists[Number(button.dataset.index)]);
+      if (button) artistShow(view3.artists[Number(button.dataset.index)]);
     });
     $id("artistBack").addEventListener("click", artistBack);
     $id("artistAlbums").addEventListener("click", (e) => {
@@ -8670,7 +8816,7 @@
     });
     $id("artistAppearsList").addEventListener("click", (e) => {
       const row = e.target.closest(".alb-track");
-      if (row) libPlayQueue(view2.open.appearsOn, view2.open.appearsOn[Number(row.dataset.index)], view2.open.name);
+      if (row) libPlayQueue(view3.open.appearsOn, view3.open.appearsOn[Number(row.dataset.index)], view3.open.name);
     });
     $id("artistPage").addEventListener("keydown", (e) => {
       if (e.key !== "Escape") return;
@@ -8682,7 +8828,7 @@
     artistsBuildPanel();
     libWatch((what) => {
       if (what !== "list" && what !== "files") return;
-      view2.stale = true;
+      view3.stale = true;
       if (!tabsPanel("artists").hidden) artistsRefresh();
     });
     tabsOnShow("artists", artistsRefresh);
@@ -8902,7 +9048,7 @@
   // page/lyrics.mjs
   var LYRICS_TEXT_MAX = 2e4;
   var LYRICS_NONE = "No lyrics for this track.";
-  var view3 = {
+  var view4 = {
     open: false,
     entry: void 0,
     // the entry the lyrics shown are for (null: nothing plays); undefined: none shown
@@ -8919,36 +9065,36 @@
   };
   async function lyricsLoad() {
     const entry = core.entry;
-    if (!view3.open || view3.entry === entry) return;
+    if (!view4.open || view4.entry === entry) return;
     if (!entry) {
-      view3.entry = null;
-      view3.lyrics = null;
+      view4.entry = null;
+      view4.lyrics = null;
       lyricsRender();
       return;
     }
-    if (view3.loading === entry) return;
-    view3.loading = entry;
+    if (view4.loading === entry) return;
+    view4.loading = entry;
     let lyrics = null;
     try {
       lyrics = entry.lyrics ? await entry.lyrics() : null;
     } catch (err) {
       lyrics = null;
     }
-    if (view3.loading !== entry) return;
-    view3.loading = null;
+    if (view4.loading !== entry) return;
+    view4.loading = null;
     if (core.entry !== entry) {
       lyricsLoad();
       return;
     }
-    view3.entry = entry;
-    view3.lyrics = lyrics;
+    view4.entry = entry;
+    view4.lyrics = lyrics;
     lyricsRender();
   }
   function lyricsRender() {
     const body = $("#lyricsBody");
-    const { lyrics } = view3;
-    view3.line = view3.word = -1;
-    view3.lineEls = [];
+    const { lyrics } = view4;
+    view4.line = view4.word = -1;
+    view4.lineEls = [];
     if (lyrics && lyrics.synced) {
       const list = document.createElement("ol");
       list.className = "lyr-lines";
@@ -8968,7 +9114,7 @@
         } else button.textContent = textClip(line.text) || "♪";
         item.appendChild(button);
         list.appendChild(item);
-        view3.lineEls.push(button);
+        view4.lineEls.push(button);
       });
       body.replaceChildren(list);
       lyricsFollow();
@@ -8980,17 +9126,17 @@
     body.replaceChildren(p);
   }
   function lyricsFollow() {
-    const { lyrics } = view3;
-    if (!view3.open || !lyrics || !lyrics.synced || view3.entry !== core.entry) return;
+    const { lyrics } = view4;
+    if (!view4.open || !lyrics || !lyrics.synced || view4.entry !== core.entry) return;
     const t2 = core.time();
     const index = lrcIndexAt(lyrics.lines, t2);
     const words = index >= 0 && lyrics.lines[index].words;
     const word = words ? lrcIndexAt(words, t2) : -1;
-    if (index === view3.line && word === view3.word) return;
-    if (index !== view3.line) {
-      const old = view3.lineEls[view3.line];
+    if (index === view4.line && word === view4.word) return;
+    if (index !== view4.line) {
+      const old = view4.lineEls[view4.line];
       if (old) old.removeAttribute("aria-current");
-      const now = view3.lineEls[index];
+      const now = view4.lineEls[index];
       if (now) {
         now.setAttribute("aria-current", "true");
         const list = now.closest(".lyr-lines");
@@ -8998,26 +9144,26 @@
       }
     }
     for (const el of document.querySelectorAll("#lyricsBody .lyr-word.now")) el.classList.remove("now");
-    if (word >= 0) view3.lineEls[index].children[word].classList.add("now");
-    view3.line = index;
-    view3.word = word;
+    if (word >= 0) view4.lineEls[index].children[word].classList.add("now");
+    view4.line = index;
+    view4.word = word;
   }
   function lyricsTick() {
-    view3.frame = 0;
-    if (!view3.open || !core.playing) return;
+    view4.frame = 0;
+    if (!view4.open || !core.playing) return;
     lyricsFollow();
-    view3.frame = requestAnimationFrame(lyricsTick);
+    view4.frame = requestAnimationFrame(lyricsTick);
   }
   function lyricsWake() {
-    if (view3.open && core.playing && !view3.frame) view3.frame = requestAnimationFrame(lyricsTick);
+    if (view4.open && core.playing && !view4.frame) view4.frame = requestAnimationFrame(lyricsTick);
   }
   function lyricsToggle() {
-    view3.open = !view3.open;
-    $("#lyricsPanel").hidden = !view3.open;
-    $("#lyricsBtn").setAttribute("aria-expanded", String(view3.open));
-    if (!view3.open) return;
-    if (view3.entry === core.entry) {
-      view3.line = -1;
+    view4.open = !view4.open;
+    $("#lyricsPanel").hidden = !view4.open;
+    $("#lyricsBtn").setAttribute("aria-expanded", String(view4.open));
+    if (!view4.open) return;
+    if (view4.entry === core.entry) {
+      view4.line = -1;
       lyricsFollow();
     } else lyricsLoad();
     lyricsWake();
@@ -9044,14 +9190,14 @@
     button.addEventListener("click", lyricsToggle);
     body.addEventListener("click", (e) => {
       const line = e.target.closest(".lyr-line");
-      if (line && view3.lyrics && view3.lyrics.synced) core.seek(view3.lyrics.lines[Number(line.dataset.index)].time);
+      if (line && view4.lyrics && view4.lyrics.synced) core.seek(view4.lyrics.lines[Number(line.dataset.index)].time);
     });
   }
   function lyricsStart() {
     lyricsBuild();
     core.on("track", () => {
-      view3.entry = void 0;
-      view3.lyrics = null;
+      view4.entry = void 0;
+      view4.lyrics = null;
       $("#lyricsBody").replaceChildren();
       lyricsLoad();
     });
@@ -9083,6 +9229,7 @@
   gaplessStartUp();
   crossfadeStart();
   libraryStart();
+  scanProgressStart(libWatch, libScanNow);
   playsStart();
   demoStart(sessionStart());
   tabsStart();

@@ -3,7 +3,7 @@
 import { after, afterEach, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -110,6 +110,26 @@ export async function writeTaggedTrack(root, t) {
   const names = { title: 'title', artist: 'artist', album: 'album', track: 'track', disc: 'disc', albumArtist: 'album_artist', year: 'date' };
   for (const [key, name] of Object.entries(names)) if (t[key]) args.push('-metadata', `${name}=${t[key]}`);
   await run('ffmpeg', [...args, '-y', file]);
+}
+
+// An ID3v2.3 tag of text frames ({TIT2: title, …}), UTF-16 with its byte-order mark.
+export function id3Tag(frames) {
+  const body = Buffer.concat(Object.entries(frames).map(([id, text]) => {
+    const data = Buffer.concat([Buffer.from([1, 0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+    const head = Buffer.alloc(10);
+    head.write(id, 0, 'latin1');
+    head.writeUInt32BE(data.length, 4);
+    return Buffer.concat([head, data]);
+  }));
+  const n = body.length;
+  return Buffer.concat([Buffer.from([0x49, 0x44, 0x33, 3, 0, 0, (n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127]), body]);
+}
+
+// The audio of an MP3 written by writeTaggedTrack, its own tag cut off.
+export function audioOf(file) {
+  const bytes = readFileSync(file);
+  assert.equal(bytes.toString('latin1', 0, 3), 'ID3');
+  return bytes.subarray(10 + ((bytes[6] << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]));
 }
 
 // Adds ReplayGain frames ({REPLAYGAIN_TRACK_GAIN: '-6.00 dB', …}) to an MP3 as ID3 TXXX frames,

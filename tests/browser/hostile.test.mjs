@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { LIB_SORTS, libKeys } from '../../page/queue.mjs';
-import { until, useHarness, writeTaggedTrack } from './harness.mjs';
+import { audioOf, id3Tag, until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 const h = useHarness({ autoplay: true });
 
@@ -143,26 +143,6 @@ test('a file retagged in place (the same size, a new date) shows its new tags on
 });
 
 // ---- A thousand files, their tags streaming in ----
-
-// An ID3v2.3 tag of text frames ({TIT2: title, …}), UTF-16 with its byte-order mark.
-function id3Tag(frames) {
-  const body = Buffer.concat(Object.entries(frames).map(([id, text]) => {
-    const data = Buffer.concat([Buffer.from([1, 0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
-    const head = Buffer.alloc(10);
-    head.write(id, 0, 'latin1');
-    head.writeUInt32BE(data.length, 4);
-    return Buffer.concat([head, data]);
-  }));
-  const n = body.length;
-  return Buffer.concat([Buffer.from([0x49, 0x44, 0x33, 3, 0, 0, (n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127]), body]);
-}
-
-// The audio of an MP3 written by writeTaggedTrack, its own tag cut off.
-function audioOf(file) {
-  const bytes = readFileSync(file);
-  assert.equal(bytes.toString('latin1', 0, 3), 'ID3');
-  return bytes.subarray(10 + ((bytes[6] << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]));
-}
 
 test('a thousand files in one folder: as their tags stream in the list keeps every row in its place, the good tracks among them', async () => {
   const folder = await writeFolder('Many', []);

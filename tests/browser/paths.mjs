@@ -9,7 +9,7 @@ import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatMinute, writeFormatPair } from './joins.mjs';
 import {
-  CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, decodePng, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
+  CUE_SHOWN, PLAYLIST, addReplayGain, announceCue, audioOf, decodePng, id3Tag, levelDb, makeFixtures, makeLocalTone, playerState, readCanvasBars,
   readScopeRows, restartPlayer, setId3Text, sleep, startPlayer, startRecording, stopRecording, writeTaggedTrack,
 } from './harness.mjs';
 import { execFile } from 'node:child_process';
@@ -2335,6 +2335,112 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
         document.getElementById('keysSheet').close();
       });
     }
+  });
+
+  // ---- The scan's progress ----
+
+  // Files enough for a scan that outlasts the bar's first 0.3 s in either browser, all small:
+  // one short track's audio behind a tag of its own each, written at once.
+  const SCAN_COUNT = 4000;
+  const SCAN_DIR = () => path.join(h.fixtures.root, 'scan');
+  const SCAN_FILES = Array.from({ length: SCAN_COUNT }, (_, i) => `Scan/take ${String(i).padStart(4, '0')}.mp3`);
+  let scanWritten = null;
+  const writeScan = () => (scanWritten ??= (async () => {
+    const source = path.join(SCAN_DIR(), 'source');
+    await writeTaggedTrack(source, { path: 'one.mp3', title: 'x', freq: 500, seconds: 2 });
+    const audio = audioOf(path.join(source, 'one.mp3'));
+    mkdirSync(path.join(SCAN_DIR(), 'Scan'), { recursive: true });
+    SCAN_FILES.forEach((file, i) => writeFileSync(path.join(SCAN_DIR(), file),
+      Buffer.concat([id3Tag({ TIT2: `Take ${i}`, TPE1: 'The Counters', TALB: 'Many Takes', TRCK: String(i + 1) }), audio])));
+  })());
+  // Records what the bar and its status show as they change, from now on. The first time the bar
+  // shows, the list is scrolled half way, searched and cleared, and a row clicked, each within
+  // the same moment, so that all of it is done while the tags are read however fast they are.
+  const watchScan = page => page.evaluate(() => {
+    const box = document.getElementById('libraryProgress');
+    const bar = box.querySelector('progress');
+    const said = document.getElementById('libraryProgressSaid');
+    const list = document.getElementById('libraryList');
+    const seen = window.scanSeen = { texts: [], bars: [], said: [], shown: 0, gone: 0, used: null };
+    const frame = () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const use = async () => {
+      const used = { rows: 0 };
+      list.scrollTop = 2000 * 46;
+      await frame();
+      used.scrolled = [...list.querySelectorAll('.lib-row')].some(r => r.id === 'lib-row-2003' && r.getBoundingClientRect().top >= list.getBoundingClientRect().top - 1);
+      used.scrolledWhileShown = !box.hidden;
+      const search = document.getElementById('librarySearch');
+      search.value = 'take 1234';
+      search.dispatchEvent(new Event('input'));
+      await frame();
+      used.found = [...list.querySelectorAll('.lib-row')].map(r => r.title);
+      used.searchedWhileShown = !box.hidden;
+      search.value = '';
+      search.dispatchEvent(new Event('input'));
+      list.scrollTop = 2000 * 46;
+      await frame();
+      const row = [...list.querySelectorAll('.lib-row')].find(r => r.id === 'lib-row-2003');
+      used.clicked = row.title;
+      row.click();
+      used.playing = core.entry && core.entry.path;
+      used.playedWhileShown = !box.hidden;
+      seen.used = used;
+    };
+    new MutationObserver(() => {
+      const text = box.querySelector('.lib-progress-text').textContent;
+      if (box.hidden) { if (seen.shown && !seen.gone) seen.gone = performance.now(); return; }
+      if (!seen.shown) { seen.shown = performance.now(); use().catch(e => { seen.used = { error: String(e) }; }); }
+      if (seen.texts.at(-1) !== text) seen.texts.push(text);
+      seen.bars.push([bar.value, bar.max]);
+    }).observe(box, { attributes: true, subtree: true, childList: true, characterData: true });
+    new MutationObserver(() => seen.said.push([performance.now(), said.textContent]))
+      .observe(said, { subtree: true, childList: true, characterData: true });
+  });
+  const scanRead = page => page.until(n => core.parts.lib.state.tracks.length === n &&
+    core.parts.lib.state.tracks.every(t => t.state === 'read'), SCAN_COUNT, { what: 'every tag read', timeout: 60000 });
+
+  test(`${kind}: a scan of ${SCAN_COUNT.toLocaleString('en-US')} files shows its progress bar ("Reading tags: N of M"), the list scrolled, searched and played meanwhile; it goes when done, and a second open from the tag cache shows none`, async () => {
+    await writeScan();
+    const page = await open();
+    await page.click('#sec-library h2'); // a click on the page first: from then on the browser lets it sound
+    await watchScan(page);
+    await bringIn(page, SCAN_DIR(), 'Scan', SCAN_FILES);
+    await scanRead(page);
+    await page.until(() => window.scanSeen.gone && window.scanSeen.used, undefined, { what: 'the bar gone' });
+    const seen = await page.evaluate(() => ({ ...window.scanSeen,
+      hidden: document.getElementById('libraryProgress').hidden, status: document.getElementById('libraryStatus').textContent }));
+    assert.ok(seen.shown, 'the bar shown');
+    const counts = seen.texts.map(text => {
+      const m = /^Reading tags: ([\d,]+) of 4,000( · about \d+ (s|min) left)?$/.exec(text);
+      assert.ok(m, `the bar's words: ${JSON.stringify(text)}`);
+      return Number(m[1].replace(/,/g, ''));
+    });
+    assert.ok(counts.some(n => n > 0 && n < SCAN_COUNT), `a count part way: ${seen.texts.slice(0, 5)}`);
+    assert.deepEqual(counts, [...counts].sort((a, b) => a - b), 'counts only go up');
+    assert.ok(seen.bars.every(([value, max]) => max === SCAN_COUNT && value >= 0 && value <= max), `the <progress>: ${JSON.stringify(seen.bars.slice(0, 3))}`);
+    // The list kept working while the tags were read.
+    const { used } = seen;
+    assert.deepEqual([used.scrolled, used.scrolledWhileShown], [true, true], `scrolled to row 2,003 while the bar showed ${used.error || ''}`);
+    assert.deepEqual([used.found.map(p => p.replace(/^Scan\//, '')), used.searchedWhileShown], [['take 1234.mp3'], true], 'searched while the bar showed');
+    assert.deepEqual([used.playing, used.playedWhileShown], [used.clicked, true], 'a row played while the bar showed');
+    await page.until(p => core.entry && core.entry.path === p && !audio.paused && core.time() > 0.2, used.clicked, { what: 'the row clicked sounding' });
+    // Gone when done; the status spoke now and then, not once a file, and said it was done.
+    assert.deepEqual([seen.hidden, seen.status], [true, '']);
+    assert.equal(seen.said.at(-1)[1], 'Reading tags: done.');
+    const spoken = seen.said.slice(0, -1);
+    assert.ok(spoken.length >= 1 && spoken.every(([, text]) => /^Reading tags: [\d,]+ of 4,000(, about \d+ (s|min) left)?$/.test(text)), JSON.stringify(spoken));
+    spoken.slice(1).forEach(([at, text], i) => assert.ok(at - spoken[i][0] >= 1000, `"${text}" ${Math.round(at - spoken[i][0])} ms after the one before`));
+    // A second open: every tag from the cache, no bar, nothing said.
+    await page.until(() => core.parts.lib.state.saving.size === 0, undefined, { what: 'the tag cache written' });
+    await sleep(800);
+    await page.reload();
+    await page.until(n => document.getElementById('libraryCount').textContent === n, '4,000 tracks', { what: 'the rows back from the cache' });
+    await watchScan(page);
+    await bringIn(page, SCAN_DIR(), 'Scan', SCAN_FILES);
+    await scanRead(page);
+    await sleep(500); // as long again as the bar waits before it shows
+    const again = await page.evaluate(() => window.scanSeen);
+    assert.deepEqual([again.shown, again.texts, again.said], [0, [], []], 'no bar on a second open');
   });
 
   // ---- Lyrics ----
