@@ -65,7 +65,7 @@ const lib = {
   pending: [],           // every other unread track, read from pendingAt on
   pendingAt: 0,
   reading: 0,
-  scan: { needed: 0, done: 0, busy: false }, // the tag reads of this scan, for its progress bar (libScanNow)
+  scan: { needed: 0, done: 0, busy: false, checking: false }, // the tag reads of this scan, for its progress bar (libScanNow)
   skipped: [],           // {path, reason}
   coverUrl: null,
   folders: new Map(),    // root → {handle, name, root, paths}: the picked folders, each remembered;
@@ -367,7 +367,7 @@ const libNeedsCheck = track => (track.state === 'listed' || track.state === 'cac
 async function libCheckAll() {
   if (lib.checking) return;
   lib.checking = true;
-  if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false }; // the last scan is over: a new one
+  if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false, checking: true }; // the last scan is over: a new one
   try {
     for (;;) {
       const batch = [];
@@ -450,6 +450,7 @@ function libScanTell() {
   const scan = lib.scan;
   if (!lib.reading && !lib.checking) scan.needed = scan.done; // none left: files forgotten meanwhile are not waited for
   scan.busy = scan.done < scan.needed;
+  scan.checking = lib.checking; // files are still asked their sizes: the reads go slower meanwhile
   libNotify('scan');
 }
 

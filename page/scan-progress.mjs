@@ -70,6 +70,7 @@ export function scanText(done, needed, seconds, sep = ' · ') {
 
 const view = {
   scan: null,      // the scan the samples are of
+  checking: false, // its files were still being checked when sampled
   samples: [],
   settled: false,  // an estimate has been shown for this scan
   since: 0,        // when this scan began to be busy (ms)
@@ -85,6 +86,9 @@ function scanHeard() {
   const scan = view.counts();
   const now = performance.now();
   if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: now });
+  // While files are still checked against the cache, the reads share the page's thread with that
+  // and go faster once it is over: the rate to go by is the one after.
+  if (scan.checking !== view.checking) Object.assign(view, { checking: scan.checking, samples: [] });
   if (scan.busy) {
     const last = view.samples[view.samples.length - 1];
     if (!last || last[1] !== scan.done) view.samples.push([now, scan.done]);
@@ -113,7 +117,7 @@ function scanDraw() {
     return;
   }
   const samples = view.samples.concat([[now, scan.done]]);
-  const seconds = scanEstimate(samples, scan.needed, view.settled);
+  const seconds = scan.checking ? null : scanEstimate(samples, scan.needed, view.settled);
   view.settled ||= seconds !== null;
   const bar = box.querySelector('progress');
   bar.max = Math.max(scan.needed, 1);
@@ -131,7 +135,7 @@ function scanDraw() {
 }
 
 // watch(fn): the library's watchers (fn('scan') on a change of its counts); counts(): its scan,
-// {needed, done, busy}, a new object for each scan.
+// {needed, done, busy, checking}, a new object for each scan.
 export function scanProgressStart(watch, counts) {
   view.counts = counts;
   const box = document.createElement('div');

@@ -3637,7 +3637,7 @@
     // every other unread track, read from pendingAt on
     pendingAt: 0,
     reading: 0,
-    scan: { needed: 0, done: 0, busy: false },
+    scan: { needed: 0, done: 0, busy: false, checking: false },
     // the tag reads of this scan, for its progress bar (libScanNow)
     skipped: [],
     // {path, reason}
@@ -3948,7 +3948,7 @@
   async function libCheckAll() {
     if (lib.checking) return;
     lib.checking = true;
-    if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false };
+    if (lib.scan.done >= lib.scan.needed) lib.scan = { needed: 0, done: 0, busy: false, checking: true };
     try {
       for (; ; ) {
         const batch = [];
@@ -4027,6 +4027,7 @@
     const scan = lib.scan;
     if (!lib.reading && !lib.checking) scan.needed = scan.done;
     scan.busy = scan.done < scan.needed;
+    scan.checking = lib.checking;
     libNotify("scan");
   }
   var libScanNow = () => lib.scan;
@@ -7155,6 +7156,8 @@
   var view = {
     scan: null,
     // the scan the samples are of
+    checking: false,
+    // its files were still being checked when sampled
     samples: [],
     settled: false,
     // an estimate has been shown for this scan
@@ -7171,6 +7174,7 @@
     const scan = view.counts();
     const now = performance.now();
     if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: now });
+    if (scan.checking !== view.checking) Object.assign(view, { checking: scan.checking, samples: [] });
     if (scan.busy) {
       const last = view.samples[view.samples.length - 1];
       if (!last || last[1] !== scan.done) view.samples.push([now, scan.done]);
@@ -7197,7 +7201,7 @@
       return;
     }
     const samples = view.samples.concat([[now, scan.done]]);
-    const seconds = scanEstimate(samples, scan.needed, view.settled);
+    const seconds = scan.checking ? null : scanEstimate(samples, scan.needed, view.settled);
     view.settled ||= seconds !== null;
     const bar = box2.querySelector("progress");
     bar.max = Math.max(scan.needed, 1);

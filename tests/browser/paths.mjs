@@ -2361,7 +2361,11 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     const bar = box.querySelector('progress');
     const said = document.getElementById('libraryProgressSaid');
     const list = document.getElementById('libraryList');
-    const seen = window.scanSeen = { texts: [], bars: [], said: [], shown: 0, gone: 0, used: null };
+    const seen = window.scanSeen = { texts: [], bars: [], said: [], shown: 0, gone: 0, used: null, sounded: [] };
+    // The tracks heard past 0.2 s (each lasts 2 s, and the queue goes on to the next).
+    audio.addEventListener('timeupdate', () => {
+      if (core.entry && core.time() > 0.2 && !audio.paused && seen.sounded.at(-1) !== core.entry.path) seen.sounded.push(core.entry.path);
+    });
     const frame = () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
     const use = async () => {
       const used = { rows: 0 };
@@ -2423,7 +2427,7 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.deepEqual([used.scrolled, used.scrolledWhileShown], [true, true], `scrolled to row 2,003 while the bar showed ${used.error || ''}`);
     assert.deepEqual([used.found.map(p => p.replace(/^Scan\//, '')), used.searchedWhileShown], [['take 1234.mp3'], true], 'searched while the bar showed');
     assert.deepEqual([used.playing, used.playedWhileShown], [used.clicked, true], 'a row played while the bar showed');
-    await page.until(p => core.entry && core.entry.path === p && !audio.paused && core.time() > 0.2, used.clicked, { what: 'the row clicked sounding' });
+    await page.until(p => window.scanSeen.sounded.includes(p), used.clicked, { what: 'the row clicked sounding' });
     // Gone when done; the status spoke now and then, not once a file, and said it was done.
     assert.deepEqual([seen.hidden, seen.status], [true, '']);
     assert.equal(seen.said.at(-1)[1], 'Reading tags: done.');
