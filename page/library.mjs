@@ -68,6 +68,7 @@ const lib = {
   scan: { needed: 0, done: 0, busy: false, checking: false }, // the tag reads of this scan, for its progress bar (libScanNow)
   skipped: [],           // {path, reason}
   coverUrl: null,
+  startTags: null,       // {track, file, read}: the tags of the track that plays, with its cover and lyrics
   folders: new Map(),    // root → {handle, name, root, paths}: the picked folders, each remembered;
                          // root is the paths' first part: the folder's name, or "Music (2)" for a
                          // second folder of that name
@@ -183,8 +184,18 @@ async function libLyrics(track) {
     const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
     if (parsed.synced || parsed.text.trim()) return parsed;
   }
-  const fields = await trackTags(trackFileSource(track.file), libTagPath(track), { lyrics: true });
+  const fields = await libStartTags(track);
   return lrcFromTags(fields.lyrics);
+}
+
+// The tags of the track that starts, read once for both its cover and its lyrics, whichever asks
+// first (the Lyrics panel, where open, hears of the track before the cover is looked for).
+function libStartTags(track) {
+  const held = lib.startTags;
+  if (held && held.track === track && held.file === track.file) return held.read;
+  const read = trackTags(trackFileSource(track.file), libTagPath(track), { picture: Boolean(track.hasPicture), lyrics: true });
+  lib.startTags = { track, file: track.file, read };
+  return read;
 }
 
 function libSkip(path, reason) {
@@ -1146,6 +1157,7 @@ function libStep(by, ended) {
 function libNowPlaying({ entry }) {
   // What plays now is not the track whose cover the disc shows: the disc goes back to its own look.
   if (entry.kind !== 'library') libShowCover(null);
+  if (lib.startTags && lib.startTags.track !== entry.track) lib.startTags = null; // its cover is let go
   if (entry.kind === 'file') { libShowLoneFile(entry); return; }
   if (entry.kind !== 'library') return;
   lib.current = entry.track;
@@ -1170,7 +1182,7 @@ async function libLoadCover(track) {
   let cover = null;
   if (track.hasPicture) {
     let fields = null;
-    try { fields = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true }); } catch (err) { return; }
+    try { fields = await libStartTags(track); } catch (err) { return; }
     if (fields.picture) cover = new Blob([fields.picture.data], { type: fields.picture.mime || 'image/jpeg' });
   }
   const source = !cover && coverSource([{ path: track.path }], libFolderPictures);

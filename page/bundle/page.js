@@ -3642,6 +3642,8 @@
     skipped: [],
     // {path, reason}
     coverUrl: null,
+    startTags: null,
+    // {track, file, read}: the tags of the track that plays, with its cover and lyrics
     folders: /* @__PURE__ */ new Map(),
     // root → {handle, name, root, paths}: the picked folders, each remembered;
     // root is the paths' first part: the folder's name, or "Music (2)" for a
@@ -3757,8 +3759,15 @@
       const parsed = lrcParse(lrcDecode(new Uint8Array(await side.file.arrayBuffer())));
       if (parsed.synced || parsed.text.trim()) return parsed;
     }
-    const fields2 = await trackTags(trackFileSource(track.file), libTagPath(track), { lyrics: true });
+    const fields2 = await libStartTags(track);
     return lrcFromTags(fields2.lyrics);
+  }
+  function libStartTags(track) {
+    const held = lib.startTags;
+    if (held && held.track === track && held.file === track.file) return held.read;
+    const read = trackTags(trackFileSource(track.file), libTagPath(track), { picture: Boolean(track.hasPicture), lyrics: true });
+    lib.startTags = { track, file: track.file, read };
+    return read;
   }
   function libSkip(path, reason) {
     lib.skipped.push({ path, reason });
@@ -4663,6 +4672,7 @@
   }
   function libNowPlaying({ entry }) {
     if (entry.kind !== "library") libShowCover(null);
+    if (lib.startTags && lib.startTags.track !== entry.track) lib.startTags = null;
     if (entry.kind === "file") {
       libShowLoneFile(entry);
       return;
@@ -4686,7 +4696,7 @@
     if (track.hasPicture) {
       let fields2 = null;
       try {
-        fields2 = await trackTags(trackFileSource(track.file), libTagPath(track), { picture: true });
+        fields2 = await libStartTags(track);
       } catch (err) {
         return;
       }

@@ -2649,6 +2649,59 @@ tags.save(sys.argv[1], v2_version=3)`, file, JSON.stringify({ ...(uslt ? { uslt 
     assert.deepEqual(await page.evaluate(() => [document.getElementById('lyricsPanel').hidden, document.querySelector('#lyricsPanel .lyr-none')?.textContent]),
       [false, 'No lyrics for this track.']);
   });
+
+  // A library track's tags are read once as it starts, for its cover and its lyrics together,
+  // whether the panel is open then or opened while it plays: the reads of each file's first bytes
+  // (where every tag read starts) counted in the page. [the file, the panel open as it starts,
+  // the lyrics shown, a cover shown]
+  const ONE_READ = [
+    ['Once/cover and words.mp3', true, 'Words of the first', true],
+    ['Once/cover, words later.mp3', false, 'Words of the second', true],
+    ['Once/words only.mp3', true, 'Words of the third', false],
+    ['Once/cover and file.mp3', true, 'From the file beside', true],
+  ];
+  let onceWritten = null;
+  const writeOnce = () => (onceWritten ??= (async () => {
+    const dir = path.join(h.fixtures.root, 'once');
+    for (const [file, , words, cover] of ONE_READ) {
+      await writeTaggedTrack(dir, { path: file, title: path.basename(file, '.mp3'), artist: 'Read Once', freq: 600, seconds: 8, ...(cover ? { cover: 'red' } : {}) });
+      if (file.endsWith('file.mp3')) writeFileSync(path.join(dir, file.replace(/\.mp3$/, '.lrc')), words + '\n');
+      await setLyricsFrames(path.join(dir, file), { uslt: file.endsWith('file.mp3') ? 'Tag words the file beside outweighs' : words });
+    }
+  })());
+
+  test(`${kind}: a library track's tags are read once as it starts, for its cover and its lyrics, the Lyrics panel open or opened while it plays`, async () => {
+    await writeOnce();
+    const page = await h.browser.newPage();
+    h.pages.push(page);
+    await page.addInitScript(() => {
+      window.headReads = {};
+      const slice = Blob.prototype.slice;
+      Blob.prototype.slice = function (start, ...rest) {
+        if (!start && this.name) window.headReads[this.name] = (window.headReads[this.name] || 0) + 1;
+        return slice.call(this, start, ...rest);
+      };
+    });
+    await page.goto(h.player.origin + '/');
+    const dir = path.join(h.fixtures.root, 'once');
+    const files = ONE_READ.map(([file]) => file).concat(['Once/cover and file.lrc']);
+    await bringIn(page, dir, 'Once', files);
+    await page.until(n => core.parts.lib.state.tracks.length === n && core.parts.lib.state.tracks.every(t => t.state === 'read'),
+      ONE_READ.length, { what: 'the tags listed' });
+    await page.evaluate(() => { document.activeElement.blur(); window.headReads = {}; });
+    for (const [file, open, words, cover] of ONE_READ) {
+      const name = path.basename(file);
+      const isOpen = () => page.evaluate(() => !document.getElementById('lyricsPanel').hidden);
+      if (open !== await isOpen()) await page.click('#lyricsBtn');
+      await playRow(page, name, name);
+      await page.until(c => document.querySelector('.art').classList.contains('lib-cover') === c, cover, { what: `${name}: its cover, or none` });
+      if (!open) await page.click('#lyricsBtn');
+      await page.until(w => document.getElementById('lyricsBody').textContent.trim() === w, words, { what: `${name}: its lyrics` });
+      await sleep(300);
+      const reads = await page.evaluate(n => window.headReads[n] || 0, name);
+      assert.equal(reads, 1, `${name}: its tags read ${reads} times as it started`);
+    }
+  });
 }
 
 // ---- The waveform in the seek bar ----
