@@ -3,8 +3,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { writeFileSync } from 'node:fs';
-import { until, useHarness, writeTaggedTrack } from './harness.mjs';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { audioOf, id3Tag, shownColour, until, useHarness, writeTaggedTrack } from './harness.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const h = useHarness({ skins: { 'wood-01': '#6b4a2b' } });
@@ -189,6 +189,63 @@ test('axe finds no serious or critical violation in the Lyrics panel, a line and
       await page.evaluate(name => setTheme(name), theme);
       assert.deepEqual(await audit(page, '#sec-deck'), [], `${theme}, ${skin}`);
     }
+    await page.close();
+  }
+});
+
+// WCAG's contrast ratio of two RGB colours.
+const luminance = rgb => {
+  const [r, g, b] = rgb.map(v => (v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const contrast = (a, b) => {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+};
+
+// The scan's progress bar as it shows while tags are read: the reads are held back (every message
+// to a worker waits until the test lets it go), so the bar stays through the audits and then goes.
+// axe leaves the contrast of text over the panels' gradients undecided, so the bar's words are
+// measured against the colour shown beside them.
+test('axe finds no serious or critical violation with the scan\'s progress bar shown, in every theme, with a photo and with the skin None', async () => {
+  const dir = path.join(h.fixtures.root, 'scan');
+  await writeTaggedTrack(dir, { path: 'one.mp3', title: 'x', freq: 500, seconds: 1 });
+  const audio = audioOf(path.join(dir, 'one.mp3'));
+  mkdirSync(path.join(dir, 'Scan'), { recursive: true });
+  for (let i = 0; i < 30; i++) writeFileSync(path.join(dir, 'Scan', `take ${i}.mp3`), Buffer.concat([id3Tag({ TIT2: `Take ${i}`, TPE1: 'The Counters' }), audio]));
+  for (const skin of ['wood-01', 'none']) {
+    const page = await h.newPage();
+    await page.addInitScript(() => {
+      const post = Worker.prototype.postMessage;
+      const held = [];
+      Worker.prototype.postMessage = function (...args) { held.push([this, args]); };
+      window.releaseWorkers = () => { for (const [worker, args] of held.splice(0)) post.apply(worker, args); Worker.prototype.postMessage = post; };
+    });
+    await page.goto(`${h.player.origin}/?skin=${skin}`);
+    await until(page, () => document.body.dataset.skin, undefined, { what: 'the skin' });
+    await page.setInputFiles('#libraryFolderInput', path.join(dir, 'Scan'));
+    await until(page, () => !document.getElementById('libraryProgress').hidden, undefined, { what: 'the bar' });
+    const bar = await page.evaluate(() => {
+      const box = document.getElementById('libraryProgress');
+      const progress = box.querySelector('progress');
+      return [box.textContent, progress.getAttribute('aria-label'), progress.value, progress.max,
+        document.getElementById('libraryProgressSaid').getAttribute('role')];
+    });
+    assert.deepEqual(bar, ['Reading tags: 0 of 30', 'Tags read', 0, 30, 'status']);
+    for (const theme of THEMES) {
+      await page.evaluate(name => setTheme(name), theme);
+      assert.deepEqual(await audit(page, '#sec-library'), [], `${theme}, ${skin}`);
+      const { colour, x, y } = await page.evaluate(() => {
+        const text = document.querySelector('#libraryProgress .lib-progress-text');
+        text.scrollIntoView({ block: 'center' });
+        const box = text.getBoundingClientRect();
+        return { colour: getComputedStyle(text).color.match(/\d+/g).slice(0, 3).map(Number), x: Math.round(box.left - 5), y: Math.round(box.top + box.height / 2) };
+      });
+      const ratio = contrast(colour, await shownColour(page, x, y));
+      assert.ok(ratio >= 4.5, `${theme}, ${skin}: the bar's words at ${ratio.toFixed(2)}:1`);
+    }
+    await page.evaluate(() => window.releaseWorkers());
+    await until(page, () => document.getElementById('libraryProgress').hidden, undefined, { what: 'the bar gone' });
     await page.close();
   }
 });
