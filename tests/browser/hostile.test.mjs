@@ -165,7 +165,7 @@ test('a thousand files in one folder: as their tags stream in the list keeps eve
   await page.setInputFiles('#libraryFolderInput', folder);
   await until(page, () => document.getElementById('libraryCount').textContent === '1,002 tracks' &&
     [...document.querySelectorAll('.lib-time')].every(s => s.textContent === '0:02') &&
-    !document.getElementById('libraryStatus').textContent, undefined, { what: 'every tag read', timeout: 30000 });
+    core.parts.lib.state.tracks.every(t => t.state === 'read' || t.state === 'failed'), undefined, { what: 'every tag read', timeout: 30000 });
   await page.waitForTimeout(400); // the last refresh after the last read
   // The whole list as shown, row by row, scrolled through from the top.
   const listed = await page.evaluate(async () => {
