@@ -73,7 +73,7 @@ const view = {
   checking: false, // its files were still being checked when sampled
   samples: [],
   settled: false,  // an estimate has been shown for this scan
-  since: 0,        // when this scan began to be busy (ms)
+  since: 0,        // when this scan was first seen with files to read (ms), 0 before
   shown: false,
   frame: 0,
   timer: 0,
@@ -85,11 +85,12 @@ const view = {
 function scanHeard() {
   const scan = view.counts();
   const now = performance.now();
-  if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: now });
+  if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: 0 });
   // While files are still checked against the cache, the reads share the page's thread with that
   // and go faster once it is over: the rate to go by is the one after.
   if (scan.checking !== view.checking) Object.assign(view, { checking: scan.checking, samples: [] });
   if (scan.busy) {
+    view.since ||= now;
     const last = view.samples[view.samples.length - 1];
     if (!last || last[1] !== scan.done) view.samples.push([now, scan.done]);
     // The samples beyond the window, but the one before it, are no longer needed.

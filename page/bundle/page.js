@@ -7172,7 +7172,7 @@
     settled: false,
     // an estimate has been shown for this scan
     since: 0,
-    // when this scan began to be busy (ms)
+    // when this scan was first seen with files to read (ms), 0 before
     shown: false,
     frame: 0,
     timer: 0,
@@ -7183,9 +7183,10 @@
   function scanHeard() {
     const scan = view.counts();
     const now = performance.now();
-    if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: now });
+    if (scan !== view.scan) Object.assign(view, { scan, samples: [], settled: false, since: 0 });
     if (scan.checking !== view.checking) Object.assign(view, { checking: scan.checking, samples: [] });
     if (scan.busy) {
+      view.since ||= now;
       const last = view.samples[view.samples.length - 1];
       if (!last || last[1] !== scan.done) view.samples.push([now, scan.done]);
       while (view.samples.length > 2 && view.samples[1][0] < now - SCAN_WINDOW_MS) view.samples.shift();
