@@ -7,6 +7,10 @@
 extern const unsigned char PLAYER_HTML[];
 extern const std::size_t PLAYER_HTML_LEN;
 
+// The same page as one gzip stream (compressed at build time), for requests that accept gzip.
+extern const unsigned char PLAYER_HTML_GZ[];
+extern const std::size_t PLAYER_HTML_GZ_LEN;
+
 // The photo of the built-in skin, a baseline JPEG.
 extern const unsigned char SKIN_JPG[];
 extern const std::size_t SKIN_JPG_LEN;

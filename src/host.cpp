@@ -1,32 +1,13 @@
 #include "host.h"
 
+#include "headers.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr const char *LOOPBACK_NAMES[] = {"127.0.0.1", "localhost", "[::1]"};
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// text[0..len) equals word, ASCII case ignored.
-bool same_word(const char *text, std::size_t len, const char *word) {
-    if (len != std::strlen(word)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < len; ++i) {
-        if (lower(text[i]) != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A Host value, blanks already trimmed: a loopback name, alone or with ":" and exactly port_text.
 bool loopback_value(const char *value, std::size_t len, const char *port_text) {
@@ -42,18 +23,6 @@ bool loopback_value(const char *value, std::size_t len, const char *port_text) {
         }
     }
     return false;
-}
-
-// The length of the line at start, without its LF or CR LF; *next is where the following line
-// begins, or nullptr when this line runs to the end of what was read.
-std::size_t line_length(const char *start, const char **next) {
-    const char *newline = std::strchr(start, '\n');
-    std::size_t len = newline != nullptr ? static_cast<std::size_t>(newline - start) : std::strlen(start);
-    *next = newline != nullptr ? newline + 1 : nullptr;
-    if (len > 0 && start[len - 1] == '\r') {
-        --len;
-    }
-    return len;
 }
 
 } // namespace

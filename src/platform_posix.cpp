@@ -13,6 +13,7 @@
 #include <poll.h>
 #ifdef __linux__
 #include <linux/sockios.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #endif
 #include <spawn.h>
@@ -289,6 +290,39 @@ long long net_send_file(socket_t conn, std::FILE *file, long long count) {
     }
 #endif
     return done + copy_file_to(conn, fd, done, count - done);
+}
+
+std::FILE *memory_file(const char *name, const unsigned char *data, std::size_t len) {
+#ifdef __linux__
+    const int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        return nullptr;
+    }
+    for (std::size_t at = 0; at < len;) {
+        const ssize_t put = write(fd, data + at, len - at);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            close(fd);
+            return nullptr;
+        }
+        at += static_cast<std::size_t>(put);
+    }
+    // Sealed, so nothing can change what every connection is sent.
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    std::FILE *file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+#else
+    // Without sendfile here, net_send_file would only copy the bytes through a buffer again.
+    (void)name;
+    (void)data;
+    (void)len;
+    return nullptr;
+#endif
 }
 
 std::FILE *open_regular_file(const char *path) {

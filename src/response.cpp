@@ -24,23 +24,21 @@ void send_all(socket_t conn, const char *data, std::size_t len) {
 
 namespace {
 
-// The 200 header for a body of len bytes, formatted into header; its length.
-std::size_t format_ok_header(char (&header)[HEADER_SIZE], const char *content_type, unsigned long long len) {
+// The 200 header for a body of len bytes, formatted into header; its length. extra_headers go
+// after Content-Length.
+std::size_t format_ok_header(char (&header)[HEADER_SIZE], const char *content_type, const char *extra_headers,
+                             unsigned long long len) {
     const int header_len = std::snprintf(header, sizeof header,
-                                         "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %llu\r\n"
+                                         "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %llu\r\n%s"
                                          "Cache-Control: public, max-age=86400\r\nConnection: close\r\n\r\n",
-                                         content_type, len);
+                                         content_type, len, extra_headers);
     return static_cast<std::size_t>(header_len);
 }
 
-} // namespace
-
-void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len) {
-    char header[HEADER_SIZE];
-    const std::size_t header_len = format_ok_header(header, content_type, len);
-    const char *body = reinterpret_cast<const char *>(data);
+// The header, then the body, in one write where the connection takes them at once.
+void send_header_and_body(socket_t conn, const char *header, std::size_t header_len, const char *body,
+                          std::size_t len) {
     net_hold_output(conn);
-    // Header and body in one write where the connection takes them at once.
     std::size_t header_sent = 0;
     while (header_sent < header_len) {
         const long sent = net_send_pair(conn, header + header_sent, header_len - header_sent, body, len);
@@ -60,10 +58,40 @@ void reply(socket_t conn, const char *content_type, const unsigned char *data, s
     send_all(conn, body, len);
 }
 
+} // namespace
+
+void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len) {
+    char header[HEADER_SIZE];
+    const std::size_t header_len = format_ok_header(header, content_type, "", len);
+    send_header_and_body(conn, header, header_len, reinterpret_cast<const char *>(data), len);
+}
+
+FixedAnswer fixed_answer(const char *content_type, const char *extra_headers, const unsigned char *body,
+                         std::size_t len) {
+    char header[HEADER_SIZE];
+    const std::size_t header_len = format_ok_header(header, content_type, extra_headers, len);
+    FixedAnswer answer{std::string(header, header_len), body, len, nullptr};
+    std::string whole = answer.header;
+    whole.append(reinterpret_cast<const char *>(body), len);
+    answer.file = memory_file("answer", reinterpret_cast<const unsigned char *>(whole.data()), whole.size());
+    return answer;
+}
+
+void reply_fixed(socket_t conn, const FixedAnswer &answer) {
+    if (answer.file == nullptr) {
+        send_header_and_body(conn, answer.header.data(), answer.header.size(),
+                             reinterpret_cast<const char *>(answer.body), answer.len);
+        return;
+    }
+    // Header and body in one call, straight from the memory file.
+    net_hold_output(conn);
+    net_send_file(conn, answer.file, static_cast<long long>(answer.header.size() + answer.len));
+}
+
 void reply_file(socket_t conn, const char *content_type, std::FILE *file, long long size) {
     char header[HEADER_SIZE];
     const std::size_t header_len =
-        format_ok_header(header, content_type, static_cast<unsigned long long>(size));
+        format_ok_header(header, content_type, "", static_cast<unsigned long long>(size));
     net_hold_output(conn);
     send_all(conn, header, header_len);
     net_send_file(conn, file, size);

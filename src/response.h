@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // Sends len bytes, calling send with what is still unsent, until all is sent or a send fails.
 void send_all(socket_t conn, const char *data, std::size_t len);
@@ -15,6 +16,21 @@ void send_all(socket_t conn, const char *data, std::size_t len);
 // A complete 200 response: the header, then the body (attempted even if the header stopped early).
 // Both leave in one write where the connection takes them at once.
 void reply(socket_t conn, const char *content_type, const unsigned char *data, std::size_t len);
+
+// A 200 answer sent unchanged to every request that gets it, made once: the header (with
+// extra_headers, each ending in CR LF, after Content-Length) followed by the body, kept in a
+// memory file where the platform has one, so that each send copies nothing through the program.
+struct FixedAnswer {
+    std::string header;
+    const unsigned char *body;
+    std::size_t len;
+    std::FILE *file; // header then body, or nullptr: sent from memory
+};
+
+FixedAnswer fixed_answer(const char *content_type, const char *extra_headers, const unsigned char *body,
+                         std::size_t len);
+
+void reply_fixed(socket_t conn, const FixedAnswer &answer);
 
 // A 200 response with the first size bytes of file as its body, streamed in bounded pieces. A
 // file that ends or fails early ends the response early.

@@ -1,8 +1,8 @@
 #include "server.h"
 
 #include "assets.h"
-#include "embedded.h"
 #include "host.h"
+#include "page.h"
 #include "ready_queue.h"
 #include "response.h"
 #include "watcher.h"
@@ -46,7 +46,7 @@ void answer_request(socket_t conn, const char *request, std::uint16_t port) {
     } else if (starts(request_target, "/library/")) {
         library_route(conn, request_target + std::strlen("/library/"));
     } else {
-        reply(conn, "text/html; charset=utf-8", PLAYER_HTML, PLAYER_HTML_LEN);
+        page_route(conn, request);
     }
 }
 
@@ -58,6 +58,7 @@ void handle_request(socket_t conn, std::uint16_t port) {
 }
 
 void serve_forever(socket_t listener, std::uint16_t port) {
+    prepare_page_answers();
     ReadyQueue ready;
     ConnectionWatcher watcher(listener, ready);
     std::vector<std::thread> pool;
