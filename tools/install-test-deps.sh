@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev
+  cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev
   chromium python3 python3-pil python3-numpy sox lame ffmpeg libjpeg-turbo-progs
   dpkg-dev file g++-mingw-w64-x86-64 wine64 fonts-noto-color-emoji wrk python3-mutagen
   lintian desktop-file-utils appstream librsvg2-bin man-db curl procps
