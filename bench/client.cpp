@@ -1,7 +1,8 @@
 // The benchmark's own client: precise timings of one connection at a time, start-up times, and
 // the memory a server holds while slow readers fetch large files. Prints one JSON object.
 //
-//   client seq PORT TARGET COUNT SECONDS      COUNT requests (or SECONDS), one connection each
+//   client seq PORT TARGET COUNT SECONDS [HEADER]   COUNT requests (or SECONDS), one connection
+//                                             each; HEADER ("Name: value") added to every request
 //   client start PORT COUNT -- COMMAND...     COUNT starts of COMMAND until it serves "/" whole
 //   client slow PORT TARGET READERS PID       READERS slow downloads at once, RSS of PID's tree
 #include <algorithm>
@@ -47,8 +48,10 @@ int connect_to(int port, int receive_buffer = 0) {
     return fd;
 }
 
-std::string request_for(const char *target) {
-    return std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+std::string request_for(const char *target, const char *header = nullptr) {
+    const std::string extra = header != nullptr ? std::string(header) + "\r\n" : "";
+    return std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +
+           "Connection: close\r\n\r\n";
 }
 
 struct Answer {
@@ -124,8 +127,8 @@ void print_timings(const char *name, const std::vector<double> &micros, double s
                 incomplete);
 }
 
-int sequential(int port, const char *target, int count, double seconds) {
-    const std::string request = request_for(target);
+int sequential(int port, const char *target, int count, double seconds, const char *header) {
+    const std::string request = request_for(target, header);
     for (int i = 0; i < 20; ++i) {
         fetch(port, request); // warm the caches and the server's first-use paths
     }
@@ -285,8 +288,9 @@ int slow_readers(int port, const char *target, int readers, pid_t server) {
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "seq" && argc == 6) {
-        return sequential(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atof(argv[5]));
+    if (mode == "seq" && (argc == 6 || argc == 7)) {
+        return sequential(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atof(argv[5]),
+                          argc == 7 ? argv[6] : nullptr);
     }
     if (mode == "start" && argc > 5 && std::strcmp(argv[4], "--") == 0) {
         return starts(std::atoi(argv[2]), std::atoi(argv[3]), argv + 5);
@@ -295,7 +299,7 @@ int main(int argc, char **argv) {
         return slow_readers(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     }
     std::fprintf(stderr,
-                 "usage: %s seq PORT TARGET COUNT SECONDS | start PORT COUNT -- COMMAND... | "
+                 "usage: %s seq PORT TARGET COUNT SECONDS [HEADER] | start PORT COUNT -- COMMAND... | "
                  "slow PORT TARGET READERS PID\n",
                  argv[0]);
     return 2;

@@ -23,6 +23,8 @@ class Server:
     cwd: str = None
     env: dict = field(default_factory=dict)
     redirects: bool = True  # can it be configured to answer the redirect route with a 302?
+    gzip: bool = False  # does it answer the page gzip-compressed (from a file compressed once)?
+    peer: bool = True  # a peer, or a build of ours (ours ÷ best peer counts peers only)
     port: int = 0
     process: subprocess.Popen = None
 
@@ -57,10 +59,11 @@ class Server:
         self.process = None
 
 
-def ours(program, root):
+def ours(program, root, name="ours", gzip=True):
     port = free_port()
     # Run from the folder, so its skins/ and library/ are the first folders searched.
-    return Server("ours", [program, "--port", str(port)], cwd=root, env={"BROWSER": "none"}, port=port)
+    return Server(name, [program, "--port", str(port)], cwd=root, env={"BROWSER": "none"}, port=port, gzip=gzip,
+                  peer=False)
 
 
 def nginx(root, work, remote):
@@ -80,6 +83,7 @@ http {{
     include /etc/nginx/mime.types;
     access_log off;
     sendfile on;
+    gzip_static on;
     keepalive_timeout 0;
     client_body_temp_path {prefix}/body;
     server {{
@@ -89,7 +93,7 @@ http {{
     }}
 }}
 """)
-    return Server("nginx", ["nginx", "-p", prefix, "-c", conf], port=port)
+    return Server("nginx", ["nginx", "-p", prefix, "-c", conf], port=port, gzip=True)
 
 
 def lighttpd(root, work, remote):
@@ -120,5 +124,11 @@ def http_server(root):
                                   "--directory", root, str(port)], port=port, redirects=False)
 
 
-def all_servers(program, root, work, remote):
-    return [ours(program, root), nginx(root, work, remote), lighttpd(root, work, remote), http_server(root)]
+def all_servers(program, root, work, remote, before=None, page_only=False):
+    """Ours first; then, when before names another build of ours, that build (its gzip row shows what it
+    answered a request accepting gzip with, which may be the page as it is); then the peers: only nginx
+    when page_only."""
+    builds = [ours(program, root)] + ([ours(before, root, "ours before", gzip=False)] if before else [])
+    if page_only:
+        return builds + [nginx(root, work, remote)]
+    return builds + [nginx(root, work, remote), lighttpd(root, work, remote), http_server(root)]
