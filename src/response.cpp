@@ -85,7 +85,8 @@ void reply_fixed(socket_t conn, const FixedAnswer &answer) {
     }
     // Header and body in one call, straight from the memory file.
     net_hold_output(conn);
-    net_send_file(conn, answer.file, static_cast<long long>(answer.header.size() + answer.len));
+    const std::size_t total = answer.header.size() + answer.len;
+    net_send_file(conn, answer.file, static_cast<long long>(total));
 }
 
 void reply_file(socket_t conn, const char *content_type, std::FILE *file, long long size) {
