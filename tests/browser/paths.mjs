@@ -5,6 +5,7 @@
 // fallback there instead of skipping.
 import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import path from 'node:path';
 import { launchBrowser } from './drivers.mjs';
 import { FORMAT_CHAINS, FORMAT_PAIRS, listen, writeFormatChain, writeFormatMinute, writeFormatPair } from './joins.mjs';
@@ -25,6 +26,15 @@ const TRACKS = {
   [PLAYLIST[5]]: { freq: 900, seconds: 1.5 }, // every item served: nothing is asked of the remote origin
 };
 const run = promisify(execFile);
+
+// The length of what the program answers url with, as it is sent (node:http inflates nothing).
+const answeredLength = (url, headers) => new Promise((resolve, reject) => {
+  http.get(url, { headers }, res => {
+    let length = 0;
+    res.on('data', piece => { length += piece.length; });
+    res.on('end', () => resolve({ length, encoding: res.headers['content-encoding'] }));
+  }).on('error', reject);
+});
 
 const SKINS = { 'wood-01': 'red', 'brick-01': 'blue' };
 // A small tagged folder, one track with a cover, for the library.
@@ -233,6 +243,20 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await page.until(() => audio.paused && !playing, undefined, { what: 'paused' });
     assert.deepEqual(await page.evaluate(() => [seen, core.entry.path, core.queue === core.entry.queue, playing === core.playing]),
       [[`track item ${PLAYLIST[1]}`, 'playstate true', 'playstate false'], PLAYLIST[1], true, true]);
+  });
+
+  test(`${kind}: the page arrives gzip-compressed, under a third of its size, and the browser has the whole page`, async () => {
+    const url = h.player.origin + '/';
+    const whole = await answeredLength(url, {});
+    const compressed = await answeredLength(url, { 'Accept-Encoding': 'gzip' });
+    assert.deepEqual([whole.encoding, compressed.encoding], [undefined, 'gzip']);
+    const page = await open(url);
+    const arrived = await page.evaluate(() => {
+      const entry = performance.getEntriesByType('navigation')[0];
+      return { encoded: entry.encodedBodySize, decoded: entry.decodedBodySize, scriptRan: typeof core === 'object' };
+    });
+    assert.deepEqual(arrived, { encoded: compressed.length, decoded: whole.length, scriptRan: true });
+    assert.ok(compressed.length * 3 < whole.length, `${compressed.length} of ${whole.length} bytes`);
   });
 
   test(`${kind}: themes and skins from their menus, the skin kept over a reload`, async () => {
