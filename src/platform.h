@@ -79,12 +79,13 @@ void net_hold_output(socket_t conn);
 // early, or the connection does.
 long long net_send_file(socket_t conn, std::FILE *file, long long count);
 
-// A file of the system's memory holding a copy of data, for bytes sent unchanged many times:
-// net_send_file then hands them to the connection without copying them through the program
+// A file of the system's memory holding a copy of head then body, for bytes sent unchanged many
+// times: net_send_file then hands them to the connection without copying them through the program
 // (Linux: a sealed memfd, sent with sendfile). Sends from it never move its position, so many
 // threads may send it at once. nullptr where the system has no such file or it could not be made:
 // the bytes are then sent from memory.
-std::FILE *memory_file(const char *name, const unsigned char *data, std::size_t len);
+std::FILE *memory_file(const char *name, const char *head, std::size_t head_len, const unsigned char *body,
+                       std::size_t body_len);
 
 // Opens path for reading in binary mode when it names a regular file; nullptr otherwise
 // (a directory does not count as opened, on any platform).

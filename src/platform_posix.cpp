@@ -292,22 +292,36 @@ long long net_send_file(socket_t conn, std::FILE *file, long long count) {
     return done + copy_file_to(conn, fd, done, count - done);
 }
 
-std::FILE *memory_file(const char *name, const unsigned char *data, std::size_t len) {
+namespace {
+
+// Writes all len bytes to fd; false when a write fails.
+bool write_all(int fd, const char *data, std::size_t len) {
+    while (len > 0) {
+        const ssize_t put = write(fd, data, len);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        data += put;
+        len -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+std::FILE *memory_file(const char *name, const char *head, std::size_t head_len, const unsigned char *body,
+                       std::size_t body_len) {
 #ifdef __linux__
     const int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         return nullptr;
     }
-    for (std::size_t at = 0; at < len;) {
-        const ssize_t put = write(fd, data + at, len - at);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            close(fd);
-            return nullptr;
-        }
-        at += static_cast<std::size_t>(put);
+    if (!write_all(fd, head, head_len) || !write_all(fd, reinterpret_cast<const char *>(body), body_len)) {
+        close(fd);
+        return nullptr;
     }
     // Sealed, so nothing can change what every connection is sent.
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
@@ -319,8 +333,10 @@ std::FILE *memory_file(const char *name, const unsigned char *data, std::size_t 
 #else
     // Without sendfile here, net_send_file would only copy the bytes through a buffer again.
     (void)name;
-    (void)data;
-    (void)len;
+    (void)head;
+    (void)head_len;
+    (void)body;
+    (void)body_len;
     return nullptr;
 #endif
 }

@@ -236,12 +236,15 @@ long long net_send_file(socket_t conn, std::FILE *file, long long count) {
     return done;
 }
 
-std::FILE *memory_file(const char *name, const unsigned char *data, std::size_t len) {
+std::FILE *memory_file(const char *name, const char *head, std::size_t head_len, const unsigned char *body,
+                       std::size_t body_len) {
     // net_send_file reads through the file's one shared position here, so a file could not be
     // sent by many threads at once: such bytes are sent from memory instead.
     (void)name;
-    (void)data;
-    (void)len;
+    (void)head;
+    (void)head_len;
+    (void)body;
+    (void)body_len;
     return nullptr;
 }
 

@@ -71,9 +71,7 @@ FixedAnswer fixed_answer(const char *content_type, const char *extra_headers, co
     char header[HEADER_SIZE];
     const std::size_t header_len = format_ok_header(header, content_type, extra_headers, len);
     FixedAnswer answer{std::string(header, header_len), body, len, nullptr};
-    std::string whole = answer.header;
-    whole.append(reinterpret_cast<const char *>(body), len);
-    answer.file = memory_file("answer", reinterpret_cast<const unsigned char *>(whole.data()), whole.size());
+    answer.file = memory_file("answer", answer.header.data(), answer.header.size(), body, len);
     return answer;
 }
 
