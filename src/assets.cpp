@@ -101,7 +101,17 @@ void serve_or_redirect(socket_t conn, const AssetRoute &route) {
     reply_redirect(conn, path, route.redirect_bound, route.remote_prefix, route.name, route.suffix);
 }
 
+// The built-in photo never changes: one fixed answer, sent like the page.
+const FixedAnswer &built_in_photo() {
+    static const FixedAnswer answer = fixed_answer("image/jpeg", "", SKIN_JPG, SKIN_JPG_LEN);
+    return answer;
+}
+
 } // namespace
+
+void prepare_photo_answer() {
+    built_in_photo();
+}
 
 void skin_route(socket_t conn, const char *text) {
     char name[SKIN_NAME_SIZE] = {};
@@ -115,7 +125,7 @@ void skin_route(socket_t conn, const char *text) {
     }
     // The built-in photo always wins, whatever skin the command line chose or the disk holds.
     if (std::strcmp(name, EMBEDDED_SKIN) == 0) {
-        reply(conn, "image/jpeg", SKIN_JPG, SKIN_JPG_LEN);
+        reply_fixed(conn, built_in_photo());
         return;
     }
     serve_or_redirect(conn, {skin_search_list(), name, ".jpg", "image/jpeg", "/skins/", SKIN_REDIRECT_BOUND});

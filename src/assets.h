@@ -26,6 +26,9 @@ std::FILE *resolve_asset(const SearchList &list, const char *name, const char *s
 // answered with nothing; one that ends or fails while being sent ends its response early.
 void serve_file(socket_t conn, std::FILE *file, const char *content_type);
 
+// Makes the built-in photo's answer now rather than on its first request (made once either way).
+void prepare_photo_answer();
+
 // Text after "/skins/" and after "/library/".
 void skin_route(socket_t conn, const char *text);
 void library_route(socket_t conn, const char *text);

@@ -59,6 +59,7 @@ void handle_request(socket_t conn, std::uint16_t port) {
 
 void serve_forever(socket_t listener, std::uint16_t port) {
     prepare_page_answers();
+    prepare_photo_answer();
     ReadyQueue ready;
     ConnectionWatcher watcher(listener, ready);
     std::vector<std::thread> pool;
