@@ -58,17 +58,15 @@ export function playsStart() {
   core.on('ended', () => playsPosition(core.duration(), true));
 }
 
-// Records when tracks were first seen: paths the store does not hold yet get added: now.
+// Records when tracks were first seen: paths the store does not hold yet get added: now. One
+// request a path: an add where the path is held already fails, and that failure is let pass.
 export async function playsSeen(paths) {
   const now = Date.now();
+  const held = e => { e.preventDefault(); e.stopPropagation(); }; // the transaction goes on
   for (let i = 0; i < paths.length; i += PLAYS_SEEN_SLICE) {
     const slice = paths.slice(i, i + PLAYS_SEEN_SLICE);
     await storeRun('stats', 'readwrite', store => {
-      for (const path of slice) {
-        store.getKey(path).onsuccess = e => {
-          if (e.target.result === undefined) store.put({ added: now, plays: 0 }, path);
-        };
-      }
+      for (const path of slice) store.add({ added: now, plays: 0 }, path).onerror = held;
     }, undefined);
   }
 }

@@ -3197,14 +3197,14 @@
   }
   async function playsSeen(paths) {
     const now = Date.now();
+    const held = (e) => {
+      e.preventDefault();
+      e.stopPropagation();
+    };
     for (let i = 0; i < paths.length; i += PLAYS_SEEN_SLICE) {
       const slice = paths.slice(i, i + PLAYS_SEEN_SLICE);
       await storeRun("stats", "readwrite", (store) => {
-        for (const path of slice) {
-          store.getKey(path).onsuccess = (e) => {
-            if (e.target.result === void 0) store.put({ added: now, plays: 0 }, path);
-          };
-        }
+        for (const path of slice) store.add({ added: now, plays: 0 }, path).onerror = held;
       }, void 0);
     }
   }
