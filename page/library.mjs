@@ -25,7 +25,7 @@ const LIB_ROWS_SHOWN = 10;     // the list's height, in rows
 const LIB_OVERSCAN = 8;        // rows drawn beyond each edge of the view
 const LIB_READERS = 8;         // tag reads under way at once
 const LIB_REFRESH_MS = 300;    // while tags stream in, the list takes them in at most this often
-const LIB_MAKE_SLICE = 1000;   // tracks made per task
+const LIB_MAKE_SLICE = 1000;   // files taken and tracks made per task
 const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
                                // browser, 0.14 ms a file among 10,000, twice that among 50,000
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
@@ -308,7 +308,24 @@ async function libAdd(found) {
   const loose = new Map(); // name → loose rows, where there are any: a folder's file may be one
   if (lib.counts.get('')) for (const t of lib.tracks) if (!t.path.includes('/')) loose.set(t.looseName, [...(loose.get(t.looseName) || []), t]);
   const reopen = known => { reopened = true; libQueueCheck(known); };
-  for (const { file, path } of found) {
+  // The rows of the files taken since the last call, into the list at once: a slice's rows take a
+  // few ms, where 27,000 at a time took 110.
+  let made = 0;
+  const makeRows = () => {
+    for (const { file, path, looseName, was } of fresh.slice(made)) {
+      const track = libNewTrack(path, file, null, looseName);
+      if (was && lib.byId.has(was.id)) libMerge(was, track);
+      libQueueCheck(track);
+    }
+    made = fresh.length;
+    libRefresh();
+  };
+  for (let i = 0; i < found.length; i++) {
+    if (i && i % LIB_MAKE_SLICE === 0) { // a task a slice, the first rows shown with the first
+      makeRows();
+      await libYield();
+    }
+    const { file, path } = found[i];
     taken.push(null);
     if (playlistIsFile(path)) { lib.playlistFiles.set(path, file); continue; } // offered in the Playlists tab
     if (libIsPicture(path)) { libAddPicture(file, path); continue; } // a cover, for the covers to use
@@ -335,16 +352,7 @@ async function libAdd(found) {
     else if (!known.file) { known.file = file; reopen(known); } // a remembered row, opened again
   }
   if (reopened) libNotify('files');
-  for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
-    if (i) await libYield();
-    for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
-      const track = libNewTrack(path, file, null, looseName);
-      if (was && lib.byId.has(was.id)) libMerge(was, track);
-      libQueueCheck(track);
-    }
-    libRefresh(); // a slice's rows into the list at once: a few ms, where 27,000 at a time took 110
-  }
-  if (!fresh.length) libRefresh();
+  makeRows();
   if (fresh.some(f => f.was)) { libRememberInput([]); libNotify('files'); }
   playsSeen(fresh.map(f => f.path)); // when each was first seen, for smart playlists
   await libCheckAll();

@@ -3873,7 +3873,22 @@
       reopened = true;
       libQueueCheck(known);
     };
-    for (const { file, path } of found) {
+    let made = 0;
+    const makeRows = () => {
+      for (const { file, path, looseName, was } of fresh.slice(made)) {
+        const track = libNewTrack(path, file, null, looseName);
+        if (was && lib.byId.has(was.id)) libMerge(was, track);
+        libQueueCheck(track);
+      }
+      made = fresh.length;
+      libRefresh();
+    };
+    for (let i = 0; i < found.length; i++) {
+      if (i && i % LIB_MAKE_SLICE === 0) {
+        makeRows();
+        await libYield();
+      }
+      const { file, path } = found[i];
       taken.push(null);
       if (playlistIsFile(path)) {
         lib.playlistFiles.set(path, file);
@@ -3918,16 +3933,7 @@
       }
     }
     if (reopened) libNotify("files");
-    for (let i = 0; i < fresh.length; i += LIB_MAKE_SLICE) {
-      if (i) await libYield();
-      for (const { file, path, looseName, was } of fresh.slice(i, i + LIB_MAKE_SLICE)) {
-        const track = libNewTrack(path, file, null, looseName);
-        if (was && lib.byId.has(was.id)) libMerge(was, track);
-        libQueueCheck(track);
-      }
-      libRefresh();
-    }
-    if (!fresh.length) libRefresh();
+    makeRows();
     if (fresh.some((f) => f.was)) {
       libRememberInput([]);
       libNotify("files");
