@@ -445,22 +445,37 @@ function libNextPending() {
   return lib.pending[lib.pendingAt++];
 }
 
-// Reads tags while fewer than LIB_READERS reads are under way, rows on screen first.
+// Hands unread tracks, rows on screen first, to the tag workers in batches while one of them has
+// room; where there are none, reads them here while fewer than LIB_READERS reads are under way.
 function libPump() {
-  while (lib.reading < LIB_READERS) {
+  const workers = libWorkers();
+  if (workers.length) {
+    for (;;) {
+      const reader = workers.reduce((a, b) => (b.batches.size < a.batches.size ? b : a));
+      if (reader.batches.size >= LIB_QUEUED) break;
+      const tracks = libTakeUnread(LIB_BATCH);
+      if (!tracks.length) break;
+      libSendBatch(reader, tracks);
+    }
+  } else {
+    for (let track; lib.reading < LIB_READERS && (track = libTakeUnread(1)[0]);) libReadHere(track);
+  }
+  libShowStatus(''); // the progress bar says what is read
+  libScanTell();
+}
+
+// Up to n unread tracks, marked as reading.
+function libTakeUnread(n) {
+  const tracks = [];
+  while (tracks.length < n) {
     const track = lib.urgent.pop() || libNextPending();
     if (!track) break;
     if (track.state !== 'unread' || !track.file) continue;
     track.state = 'reading';
     lib.reading++;
-    libReadTags(track).finally(() => {
-      lib.reading--;
-      lib.scan.done++;
-      libPump();
-    });
+    tracks.push(track);
   }
-  libShowStatus(''); // the progress bar says what is read
-  libScanTell();
+  return tracks;
 }
 
 // The scan's counts for its progress bar (scan-progress.mjs): the files that need a read, known
@@ -475,58 +490,94 @@ function libScanTell() {
 
 const libScanNow = () => lib.scan;
 
-async function libReadTags(track) {
+// A track's tags read on the page's thread.
+async function libReadHere(track) {
+  let result;
   try {
-    // The cover is only looked for here; it is read when the track plays.
-    const fields = await libTagsInWorker(track) ||
-      await trackTags(trackFileSource(track.file), libTagPath(track));
-    libSetFields(track, fields);
-    track.state = 'read';
-    libCachePut(track);
+    result = { fields: await trackTags(trackFileSource(track.file), libTagPath(track)) };
   } catch (err) {
-    track.state = 'failed';
-    track.problem = 'could not be read';
+    result = { error: String(err && err.name || err) };
   }
+  libTagsRead([track], [result]);
+  libPump();
+}
+
+// What the reads of tracks gave, {fields} or {error} each: the tags shown (with the next refresh)
+// and kept in the tag cache. The cover is only looked for here; it is read when the track plays.
+function libTagsRead(tracks, results) {
+  tracks.forEach((track, i) => {
+    lib.reading--;
+    lib.scan.done++;
+    if (results[i].fields) {
+      libSetFields(track, results[i].fields);
+      track.state = 'read';
+      libCachePut(track);
+    } else {
+      track.state = 'failed';
+      track.problem = 'could not be read';
+    }
+  });
+  libCacheSoon();
   libScheduleRefresh();
 }
 
-
 // ---- Tag readers off the main thread ----
 
-// Each read of a file costs the page's thread a call into the browser whatever its size, so
-// the tags are read by a few workers running the page's own tag reader (tags-worker.mjs).
+// Each read of a file costs a call into the browser whatever its size, and asking a worker costs
+// the page's thread a message each way: the tags are read by a few workers running the page's own
+// tag reader (tags-worker.mjs), LIB_BATCH files a message, each worker holding up to LIB_QUEUED
+// batches so that it never waits for the page's thread. More workers than LIB_WORKERS read no
+// faster: the browser's file reads are what bounds them.
 const LIB_WORKERS = 4;
+const LIB_BATCH = 32;
+const LIB_QUEUED = 2;
 
+// The workers, each {worker, batches: id → tracks}, made once; none where workers cannot be made.
 function libWorkers() {
-  if (lib.workers !== undefined) return lib.workers;
-  lib.workers = null;
+  if (lib.workers) return lib.workers;
+  lib.workers = [];
+  lib.nextBatch = 1;
+  const count = Math.max(1, Math.min(LIB_WORKERS, (navigator.hardwareConcurrency || LIB_WORKERS) - 1));
   try {
-    lib.workers = Array.from({ length: LIB_WORKERS }, () => {
-      const worker = pageWorker(TAGS_WORKER);
-      worker.onmessage = e => {
-        const job = lib.jobs.get(e.data.id);
-        lib.jobs.delete(e.data.id);
-        if (job) (e.data.error ? job.fail(new Error(e.data.error)) : job.done(e.data.fields));
+    for (let i = 0; i < count; i++) {
+      const reader = { worker: pageWorker(TAGS_WORKER), batches: new Map() };
+      reader.worker.onmessage = e => {
+        const tracks = reader.batches.get(e.data.id);
+        reader.batches.delete(e.data.id);
+        if (tracks) libTagsRead(tracks, e.data.results);
+        libPump();
       };
-      return worker;
-    });
-    lib.jobs = new Map();
-    lib.nextJob = 1;
+      reader.worker.onerror = reader.worker.onmessageerror = () => libDropWorker(reader);
+      lib.workers.push(reader);
+    }
   } catch (err) {
-    lib.workers = null; // no workers here: the page's thread reads
+    for (const reader of lib.workers) reader.worker.terminate();
+    lib.workers = []; // no workers here: the page's thread reads
   }
   return lib.workers;
 }
 
-// The track's tags from a worker, or null where there are none to ask.
-function libTagsInWorker(track) {
-  const workers = libWorkers();
-  if (!workers) return Promise.resolve(null);
-  const id = lib.nextJob++;
-  return new Promise((done, fail) => {
-    lib.jobs.set(id, { done, fail });
-    workers[id % workers.length].postMessage({ id, file: track.file, path: libTagPath(track) });
-  });
+function libSendBatch(reader, tracks) {
+  const id = lib.nextBatch++;
+  reader.batches.set(id, tracks);
+  reader.worker.postMessage({ id, files: tracks.map(track => ({ file: track.file, path: libTagPath(track) })) });
+}
+
+// A worker that failed (its code threw, or an answer could not be read) is let go; the tracks it
+// held are read again by the others, or here where none is left.
+function libDropWorker(reader) {
+  reader.worker.terminate();
+  lib.workers = lib.workers.filter(r => r !== reader);
+  for (const tracks of reader.batches.values()) {
+    for (const track of tracks) {
+      lib.reading--;
+      if (track.state !== 'reading') continue;
+      track.state = 'unread';
+      lib.urgent.push(track);
+    }
+  }
+  reader.batches.clear();
+  libPump();
 }
 
 // ---- The tag cache and the remembered folder (IndexedDB) ----
@@ -576,11 +627,14 @@ async function libCacheLookUp(paths) {
   return found;
 }
 
-// Tags read are written in batches: a moment after the last read, or once many wait.
+// Tags read are written in batches (libCacheSoon): a moment after the last read, or once many wait.
 function libCachePut(track) {
   const record = { size: track.size, modified: track.modified };
   for (const name of LIB_FIELDS) record[name] = track[name];
   lib.saving.set(track.path, record);
+}
+
+function libCacheSoon() {
   clearTimeout(lib.saveTimer);
   lib.saveTimer = setTimeout(libCacheFlush, lib.saving.size >= LIB_CACHE_SLICE ? 0 : 400);
 }

@@ -7,11 +7,13 @@
 // have arrived, so the head's tags do not wait for the tail. Reading only the tags of a served
 // track (trackServedTags) cancels its download when nothing else holds it. No DOM: fetch, Blob
 // and File only.
-import { tagMpegFrame, tagReadTrack } from './tags.mjs';
+import { tagMpegFrame, tagReadTrack, TAG_HEAD } from './tags.mjs';
 
 export const TRACK_DECODER_DELAY = 529;   // samples an MP3 decoder puts before the first encoded one
 export const TRACK_SCAN = 256 * 1024;     // bytes read at a time while the frames are indexed
 export const TRACK_SERVED_KEPT = 2;       // served downloads kept: the track sounding and the next
+export const TRACK_HEAD = TAG_HEAD;       // what the tag reader reads first of every file
+export const TRACK_TAIL = 128;            // and of its end (an ID3v1 tag)
 
 // ---- Sources -----------------------------------------------------------------------------------
 
@@ -21,6 +23,19 @@ export function trackBytesSource(bytes) {
 
 export function trackFileSource(file) {
   return { size: file.size, read: (start, end) => file.slice(start, end).arrayBuffer().then(b => new Uint8Array(b)) };
+}
+
+// A File whose pieces [{at, bytes}] are in hand already: a range inside one of them is answered
+// from it, any other is read from the file.
+export function trackPiecesSource(file, pieces) {
+  const rest = trackFileSource(file);
+  return {
+    size: rest.size,
+    read(start, end) {
+      const piece = pieces.find(p => start >= p.at && end <= p.at + p.bytes.length);
+      return piece ? Promise.resolve(piece.bytes.subarray(start - piece.at, end - piece.at)) : rest.read(start, end);
+    },
+  };
 }
 
 // ---- Served tracks -----------------------------------------------------------------------------

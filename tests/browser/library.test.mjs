@@ -233,7 +233,10 @@ const countSlices = page => page.addInitScript(() => {
   const slice = Blob.prototype.slice;
   Blob.prototype.slice = function (...args) { window.slices++; return slice.apply(this, args); };
   const post = Worker.prototype.postMessage;
-  Worker.prototype.postMessage = function (...args) { window.slices++; return post.apply(this, args); };
+  Worker.prototype.postMessage = function (...args) {
+    window.slices += Array.isArray(args[0]?.files) ? args[0].files.length : 1; // a batch: each of its files
+    return post.apply(this, args);
+  };
 });
 
 test('a picked folder comes back on the next visit from the tag cache, with no tag read again', async () => {
@@ -388,6 +391,79 @@ test('a folder 20 deep is walked; a file removed after listing is marked and pas
   assert.equal(marked.length, 1, JSON.stringify([await titles(page), await page.evaluate(() => window.heard)]));
   assert.match(marked[0], /level20\/b gone\.mp3 — could not be played$/);
 });
+
+// The tags are read by workers, many files a message: a file that cannot be read fails alone, and
+// a worker that fails hands its files on, so every track still ends read or marked.
+test('a file gone after listing, before its tags are read, is marked alone; the rest of its batch is read', async () => {
+  await musicFolder();
+  const root = path.join(h.fixtures.root, 'batch');
+  const kept = TRACKS.slice(0, 5);
+  for (const t of kept) {
+    mkdirSync(root, { recursive: true });
+    writeFileSync(path.join(root, path.basename(t.path)), readFileSync(path.join(folder, t.path)));
+  }
+  const page = await h.newPage();
+  // Every batch of files for the tag workers waits until the test lets it go: by then each file
+  // has been asked its size and date, and one of them is removed meanwhile.
+  await page.addInitScript(() => {
+    window.held = 0;
+    window.letGo = new Promise(resolve => { window.release = resolve; });
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (...args) {
+      if (!Array.isArray(args[0]?.files)) return post.apply(this, args);
+      window.held += args[0].files.length;
+      window.letGo.then(() => post.apply(this, args));
+    };
+  });
+  await page.goto(h.player.origin + '/');
+  await page.setInputFiles('#libraryFolderInput', root);
+  await until(page, n => window.held === n, kept.length, { what: 'every file handed to the tag workers' });
+  const gone = path.basename(kept[1].path);
+  rmSync(path.join(root, gone));
+  await page.evaluate(() => window.release());
+  await until(page, () => core.parts.lib.state.reading === 0 &&
+    core.parts.lib.state.tracks.every(t => t.state === 'read' || t.state === 'failed'), undefined, { what: 'every read settled' });
+  const states = await page.evaluate(() => Object.fromEntries(core.parts.lib.state.tracks.map(t => [t.path, [t.state, t.title]])));
+  assert.deepEqual(states, Object.fromEntries(kept.map(t => {
+    const name = 'batch/' + path.basename(t.path);
+    return [name, path.basename(t.path) === gone ? ['failed', path.basename(gone, '.mp3')] : ['read', t.title ?? 'untagged song']];
+  })));
+  await until(page, () => document.querySelectorAll('.lib-row.failed').length > 0, undefined, { what: 'a row marked' });
+  await page.waitForTimeout(400); // another row marked with the list's next refresh would show now
+  const marked = await page.locator('.lib-row.failed').evaluateAll(els => els.map(el => el.title));
+  assert.deepEqual(marked, [`batch/${gone} — could not be read`]);
+});
+
+for (const [which, dying] of [['the first tag worker', 1], ['every tag worker', 99]]) {
+  test(`where ${which} fails, every track of the folder is still read`, async () => {
+    await musicFolder();
+    const page = await h.newPage();
+    // The tag workers' code (the bundle's own, made into a worker from a Blob) swapped for a
+    // reader that throws on its first message, for the first `dying` of them.
+    await page.addInitScript(dying => {
+      let made = 0;
+      window.Blob = new Proxy(Blob, {
+        construct(target, [parts, options]) {
+          const code = Array.isArray(parts) && typeof parts[0] === 'string' ? parts[0] : '';
+          if (code.includes('function tagsBatch(') && made++ < dying) parts = ['onmessage = () => { throw new Error("this reader fails"); };'];
+          return new target(parts, options);
+        },
+      });
+    }, dying);
+    await page.goto(h.player.origin + '/');
+    await page.setInputFiles('#libraryFolderInput', path.join(folder, 'Music'));
+    await until(page, () => core.parts.lib.state.tracks.length === 7 && core.parts.lib.state.reading === 0 &&
+      core.parts.lib.state.tracks.every(t => t.state === 'read' || t.state === 'failed'), undefined, { what: 'every read settled' });
+    await until(page, () => [...document.querySelectorAll('.lib-row')].some(r => r.textContent === 'ArrivalZoë ØrstedNight Trains0:02'),
+      undefined, { what: 'the rows with their tags' });
+    const shown = await rows(page);
+    assert.deepEqual(shown.map(r => r[0]), BY_ARTIST);
+    assert.deepEqual(shown[2], ['Departure', 'Zoë Ørsted', 'Night Trains', '0:02']);
+    assert.equal(await page.evaluate(() => core.parts.lib.state.tracks.filter(t => t.state !== 'read').map(t => t.path).join()),
+      '', 'every file read (the text named .mp3 by its name)');
+    assert.equal(await page.locator('#libraryStatus').textContent(), '', 'no read left under way');
+  });
+}
 
 // A list of the library's tracks in an order of its own (a playlist's) plays as the queue: next goes
 // by that order, and a search or sort of the list meanwhile leaves it alone.
