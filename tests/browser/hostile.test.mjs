@@ -90,12 +90,12 @@ for (const [way, bringIn] of WAYS) {
 
 // ---- A file retagged in place ----
 
-// What the page hands its tag readers: the path of every file read.
+// What the page hands its tag readers: the path of every file read (a batch names several).
 const countReads = page => page.addInitScript(() => {
   window.read = [];
   const post = Worker.prototype.postMessage;
   Worker.prototype.postMessage = function (message, ...rest) {
-    if (message && message.path) window.read.push(message.path);
+    for (const file of Array.isArray(message?.files) ? message.files : [message]) if (file && file.path) window.read.push(file.path);
     return post.call(this, message, ...rest);
   };
 });
