@@ -2391,6 +2391,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       if (core.entry && core.time() > 0.2 && !audio.paused && seen.sounded.at(-1) !== core.entry.path) seen.sounded.push(core.entry.path);
     });
     const frame = () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+    // Until the list has been used, the files for the tag workers wait: the workers read batches
+    // of files so fast (Firefox: 4,000 in well under a second) that the scan could end before the
+    // bar's first frames, and all of it is to be done while the bar shows.
+    seen.holding = true;
+    const post = Worker.prototype.postMessage;
+    const held = [];
+    Worker.prototype.postMessage = function (...args) {
+      if (seen.holding && Array.isArray(args[0]?.files)) held.push([this, args]);
+      else post.apply(this, args);
+    };
     const use = async () => {
       const used = { rows: 0 };
       list.scrollTop = 2000 * 46;
@@ -2413,11 +2423,16 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
       used.playing = core.entry && core.entry.path;
       used.playedWhileShown = !box.hidden;
       seen.used = used;
+      seen.holding = false;
+      for (const [worker, args] of held.splice(0)) post.apply(worker, args);
     };
     new MutationObserver(() => {
       const text = box.querySelector('.lib-progress-text').textContent;
       if (box.hidden) { if (seen.shown && !seen.gone) seen.gone = performance.now(); return; }
-      if (!seen.shown) { seen.shown = performance.now(); use().catch(e => { seen.used = { error: String(e) }; }); }
+      if (!seen.shown) {
+        seen.shown = performance.now();
+        use().catch(e => { seen.used = { error: String(e) }; seen.holding = false; for (const [worker, args] of held.splice(0)) post.apply(worker, args); });
+      }
       if (seen.texts.at(-1) !== text) seen.texts.push(text);
       seen.bars.push([bar.value, bar.max]);
     }).observe(box, { attributes: true, subtree: true, childList: true, characterData: true });
