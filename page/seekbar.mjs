@@ -8,6 +8,7 @@ import { $ } from './dom.mjs';
 import { core } from './core.mjs';
 import { clock } from './text.mjs';
 import { peaksColumns } from './peaks.mjs';
+import { themeColours } from './paint.mjs';
 
 function seekBarBuild() {
   const wrap = document.createElement('div');
@@ -68,8 +69,7 @@ function seekBarWave(bar) {
     const ratio = Math.max(1, globalThis.devicePixelRatio || 1);
     const width = Math.round(box.clientWidth * ratio), height = Math.round(box.clientHeight * ratio);
     if (!width || !height) return;
-    const style = getComputedStyle(bar);
-    const played = style.getPropertyValue('--a').trim(), rest = style.getPropertyValue('--mut').trim();
+    const { a: played, mut: rest } = themeColours(); // no style read per position event
     const duration = core.duration();
     const upTo = duration > 0 ? Math.round(width * Math.min(1, core.time() / duration)) : 0;
     const key = [width, height, played, rest, upTo].join();

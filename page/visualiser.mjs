@@ -7,7 +7,7 @@
 import { $ } from './dom.mjs';
 import { core } from './core.mjs';
 import { pageWorker } from './worker.mjs';
-import { barGradient, barPaint, themeColour } from './paint.mjs';
+import { barGradient, barPaint, themeColours } from './paint.mjs';
 import { SPECTRUM_WORKER } from './worker-code.mjs';
 import { spectrumPlan, spectrumPower, spectrumBandEdges, spectrumBands } from './spectrum.mjs';
 
@@ -135,9 +135,9 @@ function vizTakeBands(bands) {
 function vizGradient(g, H) {
   const gradient = barGradient(g, H);
   if (viz.colours !== barPaint.colours) {
-    const style = getComputedStyle(document.body);
-    viz.capColour = themeColour(style, '--acc');
-    viz.lineColour = themeColour(style, '--a');
+    const { acc, a } = themeColours();
+    viz.capColour = acc;
+    viz.lineColour = a;
     viz.colours = barPaint.colours;
   }
   return gradient;

@@ -2353,12 +2353,21 @@
 
   // page/paint.mjs
   var barPaint = { colours: "", height: 0, gradient: null };
+  var theme = { name: void 0, colours: null };
   function themeColour(style, name) {
     return style.getPropertyValue(name).trim() || "#808080";
   }
+  function themeColours() {
+    const name = document.body.dataset.theme;
+    if (name !== theme.name || !theme.colours) {
+      const style = getComputedStyle(document.body);
+      theme.colours = Object.fromEntries(["a", "b", "acc", "mut"].map((key) => [key, themeColour(style, "--" + key)]));
+      theme.name = name;
+    }
+    return theme.colours;
+  }
   function barGradient(g, H) {
-    const style = getComputedStyle(document.body);
-    const a = themeColour(style, "--a"), b = themeColour(style, "--b");
+    const { a, b } = themeColours();
     if (a + b !== barPaint.colours || H !== barPaint.height) {
       barPaint.gradient = g.createLinearGradient(0, H, 0, 0);
       barPaint.gradient.addColorStop(0, a);
@@ -2644,9 +2653,9 @@
   function vizGradient(g, H) {
     const gradient = barGradient(g, H);
     if (viz.colours !== barPaint.colours) {
-      const style = getComputedStyle(document.body);
-      viz.capColour = themeColour(style, "--acc");
-      viz.lineColour = themeColour(style, "--a");
+      const { acc, a } = themeColours();
+      viz.capColour = acc;
+      viz.lineColour = a;
       viz.colours = barPaint.colours;
     }
     return gradient;
@@ -5233,8 +5242,7 @@
       const ratio = Math.max(1, globalThis.devicePixelRatio || 1);
       const width = Math.round(box2.clientWidth * ratio), height = Math.round(box2.clientHeight * ratio);
       if (!width || !height) return;
-      const style = getComputedStyle(bar);
-      const played = style.getPropertyValue("--a").trim(), rest = style.getPropertyValue("--mut").trim();
+      const { a: played, mut: rest } = themeColours();
       const duration2 = core.duration();
       const upTo = duration2 > 0 ? Math.round(width * Math.min(1, core.time() / duration2)) : 0;
       const key = [width, height, played, rest, upTo].join();
