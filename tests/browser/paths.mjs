@@ -482,6 +482,41 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.notDeepEqual(thumbs.dracula.accent, thumbs['github-light'].accent, 'each theme its own');
   });
 
+  // The parts that change every frame, and the library's list, paint on layers of their own (sticky
+  // boxes with no inset): each lies where a plain box would, and goes by with the page as it scrolls
+  // past it (and the list with its section), never held at the window's edge.
+  test(`${kind}: the parts on layers of their own lie and scroll as the page does`, async () => {
+    const page = await open();
+    await addFolder(page);
+    await page.setViewport({ width: 1280, height: 500 }); // the page taller than the window, whatever its layout
+    const PARTS = ['.art', '#viz', '.scmeter', '.seek', '#libraryList'];
+    // Each part's centre in the page (the turning disc's stays put as it turns) and its size.
+    const placed = () => page.evaluate(parts => parts.map(selector => {
+      const part = document.querySelector(selector);
+      const box = part.getBoundingClientRect();
+      return [selector, Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2 + window.scrollY), part.offsetWidth, part.offsetHeight];
+    }), PARTS);
+    const at = await placed();
+    // As plain boxes (the stacking of a relative box kept), the same places.
+    await page.evaluate(parts => {
+      const plain = document.createElement('style');
+      plain.id = 'plain';
+      plain.textContent = parts.join(',') + '{position:relative!important}';
+      document.head.append(plain);
+    }, PARTS);
+    assert.deepEqual(await placed(), at, 'where plain boxes lie');
+    await page.evaluate(() => document.getElementById('plain').remove());
+    // The page scrolled till each one's centre is just past the window's top: it has gone by with the page.
+    for (const [selector, , middle] of at) {
+      const shown = await page.evaluate(([s, y]) => {
+        window.scrollTo(0, y);
+        const box = document.querySelector(s).getBoundingClientRect();
+        return [Math.round(window.scrollY), Math.round(box.top + box.height / 2)];
+      }, [selector, middle + 20]);
+      assert.equal(shown[1], middle - shown[0], `${selector} goes by with the page (scrolled to ${shown[0]})`);
+    }
+  });
+
   test(`${kind}: names and tags are shown as text and each field isolated; a megabyte of title is cut with an ellipsis and wraps`, async () => {
     const folder = path.join(h.fixtures.root, 'hostile');
     for (const t of HOSTILE) {
