@@ -482,9 +482,9 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     assert.notDeepEqual(thumbs.dracula.accent, thumbs['github-light'].accent, 'each theme its own');
   });
 
-  // The parts that change every frame, and the library's list, paint on layers of their own (sticky
-  // boxes with no inset): each lies where a plain box would, and goes by with the page as it scrolls
-  // past it (and the list with its section), never held at the window's edge.
+  // The parts that change every frame, and the library's list, paint on layers of their own (in
+  // Firefox, sticky boxes with no inset): each lies where a plain box would, and goes by with the page
+  // as it scrolls past it (and the list with its section), never held at the window's edge.
   test(`${kind}: the parts on layers of their own lie and scroll as the page does`, async () => {
     const page = await open();
     await addFolder(page);
