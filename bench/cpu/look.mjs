@@ -35,7 +35,7 @@ async function shots(browser, url) {
     { timeout: 30000, polling: 200 }, FILES.length);
   await page.evaluate(async () => {
     core.parts.lib.render();
-    for (const a of document.getAnimations()) { a.pause(); a.currentTime = 4000; } // the disc a quarter turned
+    for (const a of document.getAnimations()) { a.pause(); a.currentTime = 1000; } // the disc turned 22.5°, where a turned raster would show
     draw(); // one frame of the idle ripple
     await document.fonts.ready;
   });
