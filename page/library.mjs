@@ -245,6 +245,31 @@ function libIdentity(track) {
   return track.size ? { size: track.size, modified: track.modified } : null;
 }
 
+// The tag cache's key for a track: its path where it came with its folder's. A file added by name
+// has only its place in the order the files came ("a (2).mp3"), which another file takes on
+// another visit: there its name, size and date (NUL between them: no file name holds one), as
+// checked where it was, else as its file or the cache says. null where none of them is known.
+function libCacheKey(track) {
+  if (track.path.includes('/')) return track.path;
+  const known = track.size ? { size: track.size, modified: track.modified } : libIdentity(track);
+  return known ? [libTagPath(track), known.size, known.modified].join('\0') : null;
+}
+
+// The cache keys of tracks, as a map: a loose file's asks the browser its size and date, so those
+// are asked a few milliseconds a task (a folder's track is keyed by its path: nothing to ask).
+async function libCacheKeys(tracks) {
+  const keys = new Map();
+  let until = performance.now() + LIB_CHECK_MS;
+  for (const track of tracks) {
+    if (!track.path.includes('/') && performance.now() > until) {
+      await libYield();
+      until = performance.now() + LIB_CHECK_MS;
+    }
+    keys.set(track, libCacheKey(track));
+  }
+  return keys;
+}
+
 const libSameFile = (track, file) => {
   const known = libIdentity(track);
   return Boolean(known) && known.size === file.size && known.modified === file.lastModified;
@@ -380,7 +405,7 @@ function libNextCheck() {
 
 const libNeedsCheck = track => (track.state === 'listed' || track.state === 'cached') && track.file && !track.inCheck;
 
-// Checks the listed tracks: first their cached tags, looked up by path a transaction a slice and
+// Checks the listed tracks: first their cached tags, looked up by key a transaction a slice and
 // shown at once, then their sizes and dates, asked for a few milliseconds a task, with a tag read
 // queued where the cache is missing or out of date.
 async function libCheckAll() {
@@ -392,12 +417,13 @@ async function libCheckAll() {
       const batch = [];
       for (let track; (track = libNextCheck());) { track.inCheck = true; batch.push(track); }
       if (!batch.length) break;
-      const records = await libCacheLookUp(batch.filter(t => !t.cached).map(t => t.path));
+      const keys = await libCacheKeys(batch.filter(t => !t.cached));
+      const records = await libCacheLookUp([...keys.values()].filter(Boolean));
       // The cached tags on screen now, a slice a task, before the files are checked.
       for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
         if (i) await libYield();
         for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
-          const record = records.get(track.path);
+          const record = keys.has(track) && records.get(keys.get(track));
           if (!record) continue;
           track.cached = record;
           track.state = 'cached';
@@ -582,7 +608,7 @@ function libDropWorker(reader) {
 
 // ---- The tag cache and the remembered folder (IndexedDB) ----
 
-// The cached record (size, date and fields) for each path, or undefined where there is none.
+// The cached record (size, date and fields) for each key, or undefined where there is none.
 function libCacheGet(keys) {
   if (!keys.length) return Promise.resolve([]);
   return storeRun('tags', 'readonly', store => {
@@ -592,12 +618,12 @@ function libCacheGet(keys) {
   }, []);
 }
 
-// The cached records of paths, as a map. The paths of one folder share its name as their start:
+// The cached records of keys, as a map. The paths of one folder share its name as their start:
 // read as one range, a slice a request, that costs a fraction of a look-up for each.
-async function libCacheLookUp(paths) {
+async function libCacheLookUp(keys) {
   const found = new Map();
   const byRoot = new Map();
-  for (const path of paths) {
+  for (const path of keys) {
     const root = path.slice(0, path.indexOf('/') + 1);
     if (!byRoot.has(root)) byRoot.set(root, []);
     byRoot.get(root).push(path);
@@ -631,7 +657,7 @@ async function libCacheLookUp(paths) {
 function libCachePut(track) {
   const record = { size: track.size, modified: track.modified };
   for (const name of LIB_FIELDS) record[name] = track[name];
-  lib.saving.set(track.path, record);
+  lib.saving.set(libCacheKey(track), record);
 }
 
 function libCacheSoon() {
@@ -672,20 +698,26 @@ function libRememberFolders() {
 // The paths of the files chosen through the page's inputs (no handle keeps them): their rows come
 // back from the tag cache on the next visit, without files until they are chosen again. Kept
 // with them: the names loose files were added with where their paths differ ("a (2).mp3"), and
-// the loose paths that now name a folder's row.
+// the loose paths that now name a folder's row, and the loose rows' cache keys.
 function libRememberInput(paths) {
   for (const path of paths) { const track = lib.byPath.get(path); if (track && track.path === path) track.viaInput = true; }
   const input = lib.tracks.filter(t => t.viaInput);
+  const loose = input.filter(t => !t.path.includes('/'));
   storePut('folders', 'input', {
     paths: input.map(t => t.path),
-    names: input.filter(t => t.looseName && t.looseName !== t.path).map(t => [t.path, t.looseName]),
+    names: loose.filter(t => t.looseName && t.looseName !== t.path).map(t => [t.path, t.looseName]),
+    keys: loose.map(t => [t.path, libCacheKey(t)]).filter(([, key]) => key),
     aliases: [...lib.aliases].filter(([, to]) => lib.byPath.has(to)),
   });
 }
 
-// Rows for remembered paths from the tag cache (a path the cache does not hold stays out).
-async function libRowsBack(paths) {
-  const cached = await libCacheGet(paths);
+// Rows for remembered paths from the tag cache (a path the cache does not hold stays out); keys:
+// path → cache key, where that is not the path. A loose row remembered before its key named its
+// file has its record under its path.
+async function libRowsBack(paths, keys = new Map()) {
+  const cached = await libCacheGet(paths.map(path => keys.get(path) ?? path));
+  const old = paths.map((path, i) => i).filter(i => !cached[i] && keys.has(paths[i]));
+  if (old.length) (await libCacheGet(old.map(i => paths[i]))).forEach((record, j) => { cached[old[j]] = record; });
   return paths.filter((path, i) => {
     if (!cached[i] || lib.byPath.has(path)) return false;
     libNewTrack(path, null, cached[i], path.includes('/') ? '' : path);
@@ -703,7 +735,8 @@ async function libRestore() {
     window.showDirectoryPicker ? storeEntries('folders') : []]);
   const paths = list => (Array.isArray(list) ? list.filter(p => typeof p === 'string') : []);
   if (input && Array.isArray(input.paths)) {
-    const back = await libRowsBack(paths(input.paths));
+    const keys = (Array.isArray(input.keys) ? input.keys : []).filter(k => Array.isArray(k) && typeof k[0] === 'string' && typeof k[1] === 'string');
+    const back = await libRowsBack(paths(input.paths), new Map(keys));
     for (const path of back) lib.byPath.get(path).viaInput = true;
     for (const [path, name] of Array.isArray(input.names) ? input.names : []) {
       const track = lib.byPath.get(path);

@@ -3831,6 +3831,23 @@
     if (track.cached) return { size: track.cached.size, modified: track.cached.modified };
     return track.size ? { size: track.size, modified: track.modified } : null;
   }
+  function libCacheKey(track) {
+    if (track.path.includes("/")) return track.path;
+    const known = track.size ? { size: track.size, modified: track.modified } : libIdentity(track);
+    return known ? [libTagPath(track), known.size, known.modified].join("\0") : null;
+  }
+  async function libCacheKeys(tracks) {
+    const keys2 = /* @__PURE__ */ new Map();
+    let until = performance.now() + LIB_CHECK_MS;
+    for (const track of tracks) {
+      if (!track.path.includes("/") && performance.now() > until) {
+        await libYield();
+        until = performance.now() + LIB_CHECK_MS;
+      }
+      keys2.set(track, libCacheKey(track));
+    }
+    return keys2;
+  }
   var libSameFile = (track, file) => {
     const known = libIdentity(track);
     return Boolean(known) && known.size === file.size && known.modified === file.lastModified;
@@ -3981,11 +3998,12 @@
           batch.push(track);
         }
         if (!batch.length) break;
-        const records = await libCacheLookUp(batch.filter((t2) => !t2.cached).map((t2) => t2.path));
+        const keys2 = await libCacheKeys(batch.filter((t2) => !t2.cached));
+        const records = await libCacheLookUp([...keys2.values()].filter(Boolean));
         for (let i = 0; i < batch.length && records.size; i += LIB_MAKE_SLICE) {
           if (i) await libYield();
           for (const track of batch.slice(i, i + LIB_MAKE_SLICE)) {
-            const record = records.get(track.path);
+            const record = keys2.has(track) && records.get(keys2.get(track));
             if (!record) continue;
             track.cached = record;
             track.state = "cached";
@@ -4150,10 +4168,10 @@
       return () => found;
     }, []);
   }
-  async function libCacheLookUp(paths) {
+  async function libCacheLookUp(keys2) {
     const found = /* @__PURE__ */ new Map();
     const byRoot = /* @__PURE__ */ new Map();
-    for (const path of paths) {
+    for (const path of keys2) {
       const root = path.slice(0, path.indexOf("/") + 1);
       if (!byRoot.has(root)) byRoot.set(root, []);
       byRoot.get(root).push(path);
@@ -4163,7 +4181,7 @@
         const wanted = new Set(list);
         for (let after = null; ; ) {
           const range = after === null ? IDBKeyRange.bound(root, root + "￿") : IDBKeyRange.bound(after, root + "￿", true);
-          const [keys2, values] = await storeRun("tags", "readonly", (store) => {
+          const [keys3, values] = await storeRun("tags", "readonly", (store) => {
             const got = [[], []];
             store.getAllKeys(range, LIB_CACHE_SLICE).onsuccess = (e) => {
               got[0] = e.target.result;
@@ -4173,11 +4191,11 @@
             };
             return () => got;
           }, [[], []]);
-          keys2.forEach((key, i) => {
+          keys3.forEach((key, i) => {
             if (wanted.has(key)) found.set(key, values[i]);
           });
-          if (keys2.length < LIB_CACHE_SLICE) break;
-          after = keys2[keys2.length - 1];
+          if (keys3.length < LIB_CACHE_SLICE) break;
+          after = keys3[keys3.length - 1];
         }
       } else {
         for (let i = 0; i < list.length; i += LIB_CACHE_SLICE) {
@@ -4193,7 +4211,7 @@
   function libCachePut(track) {
     const record = { size: track.size, modified: track.modified };
     for (const name of LIB_FIELDS) record[name] = track[name];
-    lib.saving.set(track.path, record);
+    lib.saving.set(libCacheKey(track), record);
   }
   function libCacheSoon() {
     clearTimeout(lib.saveTimer);
@@ -4235,14 +4253,20 @@
       if (track && track.path === path) track.viaInput = true;
     }
     const input = lib.tracks.filter((t2) => t2.viaInput);
+    const loose = input.filter((t2) => !t2.path.includes("/"));
     storePut("folders", "input", {
       paths: input.map((t2) => t2.path),
-      names: input.filter((t2) => t2.looseName && t2.looseName !== t2.path).map((t2) => [t2.path, t2.looseName]),
+      names: loose.filter((t2) => t2.looseName && t2.looseName !== t2.path).map((t2) => [t2.path, t2.looseName]),
+      keys: loose.map((t2) => [t2.path, libCacheKey(t2)]).filter(([, key]) => key),
       aliases: [...lib.aliases].filter(([, to]) => lib.byPath.has(to))
     });
   }
-  async function libRowsBack(paths) {
-    const cached = await libCacheGet(paths);
+  async function libRowsBack(paths, keys2 = /* @__PURE__ */ new Map()) {
+    const cached = await libCacheGet(paths.map((path) => keys2.get(path) ?? path));
+    const old = paths.map((path, i) => i).filter((i) => !cached[i] && keys2.has(paths[i]));
+    if (old.length) (await libCacheGet(old.map((i) => paths[i]))).forEach((record, j) => {
+      cached[old[j]] = record;
+    });
     return paths.filter((path, i) => {
       if (!cached[i] || lib.byPath.has(path)) return false;
       libNewTrack(path, null, cached[i], path.includes("/") ? "" : path);
@@ -4256,7 +4280,8 @@
     ]);
     const paths = (list) => Array.isArray(list) ? list.filter((p) => typeof p === "string") : [];
     if (input && Array.isArray(input.paths)) {
-      const back2 = await libRowsBack(paths(input.paths));
+      const keys2 = (Array.isArray(input.keys) ? input.keys : []).filter((k) => Array.isArray(k) && typeof k[0] === "string" && typeof k[1] === "string");
+      const back2 = await libRowsBack(paths(input.paths), new Map(keys2));
       for (const path of back2) lib.byPath.get(path).viaInput = true;
       for (const [path, name] of Array.isArray(input.names) ? input.names : []) {
         const track = lib.byPath.get(path);

@@ -697,3 +697,50 @@ test('where read access to two remembered folders has lapsed, the open-again but
     await sounding(page, title);
   }
 });
+
+// Two files of one name, each with tags of its own, in folders of their own.
+const NAMESAKES = [
+  { path: 'Left/song.mp3', title: 'Left song', artist: 'West', freq: 500, seconds: 1.6 },
+  { path: 'Right/song.mp3', title: 'Right song', artist: 'East', freq: 900, seconds: 2.6 },
+];
+
+test('files added by name and remembered by an earlier page (their tags cached under the names they were listed by) come back with their own tags, and again on the visit after', async () => {
+  const dir = path.join(h.fixtures.root, 'namesakes');
+  for (const t of NAMESAKES) await writeTaggedTrack(dir, t);
+  const [left, right] = NAMESAKES.map(t => path.join(dir, t.path));
+  const page = await h.open('/');
+  // What an earlier page kept of them: each record under the path its row had, the paths with
+  // no cache keys beside them.
+  await page.evaluate(() => document.body.append(Object.assign(document.createElement('input'), { type: 'file', multiple: true, id: 'desktop' })));
+  await page.setInputFiles('#desktop', [left, right]);
+  await page.evaluate(titles => new Promise(resolve => {
+    const files = [...document.getElementById('desktop').files];
+    indexedDB.open('corvelle-library').onsuccess = e => {
+      const db = e.target.result;
+      const tx = db.transaction(['tags', 'folders'], 'readwrite');
+      ['song.mp3', 'song (2).mp3'].forEach((key, i) => tx.objectStore('tags').put({ size: files[i].size, modified: files[i].lastModified,
+        title: titles[i], artist: '', albumArtist: '', album: '', genre: '', track: 0, trackTotal: 0, disc: 0, discTotal: 0, year: 0,
+        duration: 2, hasPicture: false }, key));
+      tx.objectStore('folders').put({ paths: ['song.mp3', 'song (2).mp3'], names: [['song (2).mp3', 'song.mp3']], aliases: [] }, 'input');
+      tx.oncomplete = () => { db.close(); resolve(); };
+    };
+  }), NAMESAKES.map(t => t.title));
+  const shown = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => [r.title, r.firstElementChild.textContent]).sort());
+  const mine = [['song (2).mp3', 'Right song'], ['song.mp3', 'Left song']];
+  await page.reload();
+  await until(page, () => document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the remembered rows' });
+  assert.deepEqual(await shown(), mine);
+  // Chosen again, the other way round: each file finds its own row, its tags from the cache.
+  await page.setInputFiles('#libraryFiles', [right, left]);
+  await until(page, () => core.parts.lib.state.tracks.length === 2 && core.parts.lib.state.tracks.every(t => t.file && t.state === 'read'),
+    undefined, { what: 'both files back and checked' });
+  assert.deepEqual(await shown(), mine);
+  await page.locator('.lib-row', { hasText: 'Right song' }).click();
+  await until(page, () => !audio.paused && audio.currentTime > 0.2, undefined, { what: 'the row playing' });
+  assert.ok(await page.evaluate(() => Math.abs(audio.duration - 2.6) < 0.2), 'the Right row plays the Right file');
+  // The visit after: the rows are back with their tags again.
+  await page.waitForTimeout(300); // the input's paths are written a moment after the files are taken
+  await page.reload();
+  await until(page, () => document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the rows on the visit after' });
+  assert.deepEqual(await shown(), mine);
+});

@@ -397,6 +397,71 @@ export function definePaths(kind, { setUp = async () => ({ env: {}, stop: async 
     await hears(page, 500, 'the folder row\'s tone');
   });
 
+  // Two files of one name with tags of their own, from two folders: added by name, each is known
+  // by its name, size and date, not by the order it came in ("song.mp3", "song (2).mp3").
+  const NAMESAKES = [
+    { path: 'Left/song.mp3', title: 'Left song', artist: 'West', album: 'Sides', freq: 500, seconds: 2 },
+    { path: 'Right/song.mp3', title: 'Right song', artist: 'East', album: 'Sides', freq: 900, seconds: 3 },
+  ];
+  const namesakesDir = () => path.join(h.fixtures.root, 'namesakes');
+  let namesakesWritten = null;
+  // Every row as it has been shown since the page loaded (an init script): [the row's path, its
+  // title], once each, and how many tag reads went to the tags worker for a file of that name.
+  const watchRows = () => {
+    window.rowsSeen = new Set();
+    window.tagReads = 0;
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (data, ...rest) {
+      if (data && data.file && data.path === 'song.mp3') window.tagReads++;
+      return post.call(this, data, ...rest);
+    };
+    const note = () => {
+      for (const row of document.querySelectorAll('.lib-row')) window.rowsSeen.add(row.title + '\n' + row.firstElementChild.textContent);
+    };
+    new MutationObserver(note).observe(document, { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ['title'] });
+  };
+
+  test(`${kind}: two files of one name added by name, dropped and then chosen in the other order on the next visit: each row shows its own tags at every moment, from the cache`, async () => {
+    await (namesakesWritten ??= Promise.all(NAMESAKES.map(t => writeTaggedTrack(namesakesDir(), t))));
+    const [left, right] = NAMESAKES.map(t => path.join(namesakesDir(), t.path));
+    const page = await open();
+    await page.addInitScript(watchRows);
+    // Dropped from the desktop: the files as the browser gives them, through an input of the test's own.
+    await page.evaluate(() => document.body.append(Object.assign(document.createElement('input'), { type: 'file', multiple: true, id: 'desktop' })));
+    await page.setFiles('#desktop', [left, right]);
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      for (const file of document.getElementById('desktop').files) data.items.add(file);
+      document.getElementById('desktop').remove();
+      document.querySelector('#sec-eq').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    const rowsNow = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => [r.title, r.firstElementChild.textContent]).sort());
+    await page.until(() => [...document.querySelectorAll('.lib-title')].map(s => s.textContent).sort().join() === 'Left song,Right song',
+      undefined, { what: 'both tagged rows' });
+    assert.deepEqual(await rowsNow(), [['song (2).mp3', 'Right song'], ['song.mp3', 'Left song']]);
+    // (a page function's promise is no condition to wait for: the count is asked again and again)
+    const cached = () => page.evaluate(() => new Promise(resolve => {
+      indexedDB.open('corvelle-library').onsuccess = e => {
+        const db = e.target.result;
+        db.transaction('tags').objectStore('tags').count().onsuccess = c => { db.close(); resolve(c.target.result); };
+      };
+    }));
+    for (const end = Date.now() + 8000; await cached() < 2; await sleep(50)) assert.ok(Date.now() < end, 'both in the tag cache');
+    // The next visit: a drop is not remembered, so the same two are chosen, the other way round.
+    await page.reload();
+    await page.until(() => typeof core !== 'undefined' && Boolean(document.getElementById('libraryFiles')), undefined, { what: 'the library' });
+    await page.setFiles('#libraryFiles', [right, left]);
+    await page.until(() => core.parts.lib.state.tracks.length === 2 && core.parts.lib.state.tracks.every(t => t.state === 'read') &&
+      [...document.querySelectorAll('.lib-title')].every(s => s.textContent !== 'song'), undefined, { what: 'both rows checked and shown' });
+    assert.deepEqual(await rowsNow(), [['song (2).mp3', 'Left song'], ['song.mp3', 'Right song']]);
+    // Never the other file's tags: its own, or before the cache answers, its name.
+    const seen = await page.evaluate(() => [...window.rowsSeen].map(s => s.split('\n')).sort());
+    const wrong = seen.filter(([row, title]) => ![row === 'song.mp3' ? 'Right song' : 'Left song', 'song'].includes(title));
+    assert.deepEqual(wrong, [], `rows as shown: ${JSON.stringify(seen)}`);
+    assert.ok(seen.length >= 2, `rows seen: ${JSON.stringify(seen)}`);
+    assert.equal(await page.evaluate(() => window.tagReads), 0, 'both from the cache: no file read again');
+  });
+
   // Text from a file where the page shows it (a page function): its text, the elements in it,
   // whether the page is wider than the window, and the layout of each of pieces of the text, in
   // turn: its box, its lines, and the left of its first and last characters.
