@@ -744,3 +744,32 @@ test('files added by name and remembered by an earlier page (their tags cached u
   await until(page, () => document.querySelectorAll('.lib-row').length === 2, undefined, { what: 'the rows on the visit after' });
   assert.deepEqual(await shown(), mine);
 });
+
+test('a search typed with the list scrolled far down shows the rows it finds, and all of them again once cleared', async () => {
+  await musicFolder();
+  const page = await h.open('/');
+  const bytes = [...readFileSync(path.join(folder, TRACKS[5].path))];
+  await page.evaluate(one => {
+    const data = new DataTransfer();
+    const body = new Uint8Array(one);
+    for (let i = 0; i < 600; i++) data.items.add(new File([body], `take ${String(i).padStart(3, '0')}.mp3`, { type: 'audio/mpeg' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes);
+  await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks', undefined, { what: '600 rows' });
+  const drawn = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => r.firstElementChild.textContent).sort());
+  // The search typed a key at a time, from the list's last row: fewer rows each key than the list was scrolled past.
+  for (const query of ['take 0', 'take 00', 'take 001']) { // 195, 15 and 1 rows
+    await page.fill('#librarySearch', '');
+    await page.locator('#libraryList').evaluate(list => { list.scrollTop = list.scrollHeight; });
+    await until(page, () => [...document.querySelectorAll('.lib-title')].some(s => s.textContent === 'take 599'), undefined, { what: 'the last row drawn' });
+    await page.fill('#librarySearch', query);
+    const want = Array.from({ length: 600 }, (_, i) => `take ${String(i).padStart(3, '0')}`).filter(t => query.split(' ').every(word => t.includes(word)));
+    await until(page, n => document.querySelectorAll('.lib-row').length === Math.min(n, 18) &&
+      document.getElementById('libraryCount').textContent.endsWith(n + ' shown'), want.length, { what: `the rows of “${query}”` });
+    const rows = await drawn();
+    assert.ok(rows.length > 0 && rows.every(t => want.includes(t)), `only rows of “${query}”: ${rows}`);
+  }
+  await page.fill('#librarySearch', '');
+  await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks' && document.querySelectorAll('.lib-row').length > 0,
+    undefined, { what: 'every row again' });
+});
