@@ -1,5 +1,6 @@
-// The library with a large folder, in headless Chromium: one persistent profile, so the tag cache in
-// IndexedDB outlives a reload. Prints one JSON object:
+// The library with a large folder, in headless Chromium (or with --browser firefox, headless
+// Firefox ESR over WebDriver BiDi): one persistent profile, so the tag cache in IndexedDB outlives
+// a reload. Prints one JSON object:
 //   first_open   from the folder input's change event (page clock) to the first rows in the DOM and
 //                painted, and to every tag read (each track 'read' or 'failed', no read under way);
 //                the long tasks (over 50 ms) from the change event until the tag cache is written
@@ -8,11 +9,22 @@
 //   heap         the JS heap holding the folder's tracks, after a forced GC;
 //   scroll       animation-frame times while the list's scrollTop moves a long way each frame, the
 //                main-thread time of each such frame, and the script time of the list's render;
+//   search       the query typed a key at a time into the list's search: each key's input event to
+//                the rows painted (the frame after the page's input listener, and the first task
+//                after that frame);
+//   sort         each sort chosen in the list's sort menu: its change event to the rows painted;
 //   second_open  the page reloaded and the same folder chosen again: the time until every track read
 //                the first time is shown from the cache.
+// Main-thread stalls are taken two ways: long tasks (Chromium's longtask observer) and, in both
+// browsers, a message the bench posts to itself every few ms, whose wait beyond 50 ms is a stall
+// (Firefox has no longtask observer). Firefox reports no JS heap (no performance.memory, no CDP).
 //
-//   node bench/library/measure.mjs http://127.0.0.1:PORT/ FOLDER [--phases] [--profile DIR]
-//                                  [--probe] [--replace OLD NEW]...
+// Firefox's folder input cannot be filled with a folder over WebDriver BiDi (input.setFiles refuses
+// a folder, and makes each File by its name alone): there the folder's files are set on the folder
+// input, each with an empty webkitRelativePath, so the library takes them as files added by name.
+//
+//   node bench/library/measure.mjs http://127.0.0.1:PORT/ FOLDER [--browser chromium|firefox]
+//                                  [--phases] [--profile DIR] [--probe] [--replace OLD NEW]...
 //
 // --phases times every Blob read and adds a "phases" object to each open. (The library's own steps
 // are inside the page's bundle, out of reach from here: --profile shows where their time goes.)
@@ -34,9 +46,12 @@ import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, rmSync, wri
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const SCROLL_SECONDS = 3;
 const SCROLL_STEP_PX = 1000;    // per frame: about 22 rows, a fast flick
+const SEARCH_QUERY = 'blue harbour'; // typed a key at a time: words of the folder's titles and albums
+const STALL_MS = 50;            // a posted message waiting longer than this: the main thread stalled
 const WAIT_MS = 120_000;        // for any one stage
 const FLAGS = [
   '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -45,6 +60,9 @@ const FLAGS = [
 ];
 
 const args = process.argv.slice(2);
+const browserAt = args.indexOf('--browser');
+const browserKind = browserAt >= 0 ? args.splice(browserAt, 2)[1] : 'chromium';
+const firefox = browserKind === 'firefox';
 const profileAt = args.indexOf('--profile');
 const profileDir = profileAt >= 0 ? path.resolve(args.splice(profileAt, 2)[1]) : null;
 const phasesAt = args.indexOf('--phases');
@@ -54,7 +72,9 @@ const probeOnly = probeAt >= 0 && Boolean(args.splice(probeAt, 1));
 const replacements = [];
 for (let at; (at = args.indexOf('--replace')) >= 0;) replacements.push(args.splice(at, 3).slice(1));
 const [base, folderArg] = args;
-if (!base || !folderArg || replacements.some(r => r.length !== 2)) {
+if (!base || !folderArg || replacements.some(r => r.length !== 2) || !['chromium', 'firefox'].includes(browserKind) ||
+    (firefox && (profileDir || probeOnly || replacements.length))) {
+  console.error('--profile, --probe and --replace are for Chromium only');
   console.error('usage: node bench/library/measure.mjs BASE_URL FOLDER [--phases] [--profile DIR] [--probe] [--replace OLD NEW]...');
   process.exit(2);
 }
@@ -66,6 +86,21 @@ function chromiumPath() {
   }
   throw new Error('no chromium: apt-get install -y chromium');
 }
+
+function firefoxPath() {
+  for (const candidate of [process.env.FIREFOX, '/usr/bin/firefox-esr', '/usr/bin/firefox'].filter(Boolean)) {
+    try { accessSync(candidate, constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  throw new Error('no firefox: apt-get install -y firefox-esr');
+}
+
+// Every file under dir, as the folder input lists them (Firefox is given them one by one).
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true, recursive: true }).filter(e => e.isFile())
+    .map(e => path.join(e.parentPath ?? e.path, e.name));
+}
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // The .mp3 files under dir: the library takes every one of them as a track.
 function countMp3(dir) {
@@ -88,7 +123,7 @@ const spread = values => ({ n: values.length, p50: r2(pct(values, 0.5)), p99: r2
 // Runs in every document before the page's own scripts: long tasks and long animation frames are
 // collected from the start, and an open of the folder input is watched from its change event on
 // (capture phase on the document, so before the page's own listener runs).
-function instrument({ phases }) {
+function instrument({ phases, stallMs }) {
   const b = window.__bench = { longtasks: [], loafs: [], opens: [], calls: [] };
   if (phases) {
     const arrayBuffer = Blob.prototype.arrayBuffer;
@@ -104,6 +139,24 @@ function instrument({ phases }) {
   };
   observe('longtask', b.longtasks);
   observe('long-animation-frame', b.loafs);
+  // Stalls, in any browser: a message posted to the page itself every few ms; how long it waited
+  // beyond that is how long the main thread was held by other work.
+  b.stalls = [];
+  const ping = new MessageChannel();
+  let posted = 0;
+  ping.port1.onmessage = () => {
+    const now = performance.now();
+    if (now - posted > stallMs) b.stalls.push({ start: posted, duration: now - posted });
+    setTimeout(() => { posted = performance.now(); ping.port2.postMessage(0); }, 4);
+  };
+  posted = performance.now();
+  ping.port2.postMessage(0);
+  // Each key typed into the search, and each sort chosen: the event to the rows painted.
+  b.typed = [];
+  b.sorted = [];
+  const painted = (into, at) => requestAnimationFrame(() => afterRender(() => into.push(performance.now() - at)));
+  document.addEventListener('input', e => { if (e.target.id === 'librarySearch') painted(b.typed, performance.now()); }, true);
+  document.addEventListener('change', e => { if (e.target.id === 'librarySort') painted(b.sorted, performance.now()); }, true);
   const afterRender = fn => { const ch = new MessageChannel(); ch.port1.onmessage = fn; ch.port2.postMessage(0); };
   document.addEventListener('change', e => {
     if (!e.target || e.target.id !== 'libraryFolderInput') return;
@@ -182,6 +235,7 @@ function tagsCached() {
 
 async function until(page, fn, arg, what, timeout = WAIT_MS) {
   try {
+    if (firefox) return await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
     return await page.waitForFunction(fn, arg, { timeout, polling: 50 });
   } catch (err) {
     throw new Error('timed out waiting for ' + what + ' (' + timeout + ' ms)');
@@ -224,11 +278,12 @@ async function benchState(page) {
       scripts: (f.scripts || []).map(s => ({ invoker: s.invoker, sourceFunctionName: s.sourceFunctionName,
         sourceCharPosition: s.sourceCharPosition, duration: s.duration })) });
     return { opens: b.opens, calls: b.calls, longtasks: b.longtasks.map(e => ({ ...plain(e), startTime: e.startTime })),
-      loafs: b.loafs.map(loaf), now: performance.now() };
+      loafs: b.loafs.map(loaf), stalls: b.stalls, now: performance.now() };
   });
 }
 
 async function heap(cdp, page) {
+  if (!cdp) return { used_mb: null };
   await cdp.send('HeapProfiler.collectGarbage');
   await cdp.send('HeapProfiler.collectGarbage');
   const usage = await cdp.send('Runtime.getHeapUsage');
@@ -286,7 +341,12 @@ async function scroll(page, seconds, step) {
 // The same with the mouse wheel over the list, as a person scrolls: the compositor moves the list
 // and the page's scroll listener renders; only the frame times are kept.
 async function wheel(page, seconds) {
-  const box = await page.locator('#libraryList').boundingBox();
+  const box = await page.evaluate(() => {
+    const list = document.getElementById('libraryList');
+    list.scrollIntoView({ block: 'center' });
+    const r = list.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.evaluate(() => {
     const b = window.__bench;
@@ -301,7 +361,7 @@ async function wheel(page, seconds) {
   const end = Date.now() + seconds * 1000;
   let dir = 1, n = 0;
   while (Date.now() < end) {
-    await page.mouse.wheel(0, dir * 1000);
+    await (firefox ? page.mouse.wheel({ deltaY: dir * 1000 }) : page.mouse.wheel(0, dir * 1000));
     if (++n % 150 === 0) dir = -dir;
   }
   return page.evaluate(() => { window.__bench.wheel.on = false; return window.__bench.wheel.deltas; });
@@ -338,7 +398,7 @@ function summarize(profile, top = 15) {
 // ms per frame (frames(value) of them). Nested events are each counted in full: RunTask is every
 // task, Layout inside a FunctionCall is in both.
 async function traced(cdp, fn, frames) {
-  if (!profileDir) return { value: await fn() };
+  if (!profileDir || !cdp) return { value: await fn() };
   const events = [];
   const onData = ({ value }) => events.push(...value);
   cdp.on('Tracing.dataCollected', onData);
@@ -358,14 +418,14 @@ async function traced(cdp, fn, frames) {
 }
 
 async function startProfile(cdp) {
-  if (!profileDir) return;
+  if (!profileDir || !cdp) return;
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
   await cdp.send('Profiler.start');
 }
 
 async function stopProfile(cdp, label) {
-  if (!profileDir) return;
+  if (!profileDir || !cdp) return;
   const { profile } = await cdp.send('Profiler.stop');
   mkdirSync(profileDir, { recursive: true });
   writeFileSync(path.join(profileDir, label + '.cpuprofile'), JSON.stringify(profile));
@@ -379,7 +439,8 @@ async function openFolder(page, cdp, label, expectRead) {
   const index = await page.evaluate(() => window.__bench.opens.length);
   await startProfile(cdp);
   const t0 = Date.now();
-  await page.setInputFiles('#libraryFolderInput', folder, { timeout: WAIT_MS });
+  if (firefox) await (await page.$('#libraryFolderInput')).uploadFile(...filesUnder(folder));
+  else await page.setInputFiles('#libraryFolderInput', folder, { timeout: WAIT_MS });
   const setMs = Date.now() - t0;
   await until(page, i => window.__bench.opens[i] && window.__bench.opens[i].doneAt != null, index, label + ': every tag read');
   await until(page, i => window.__bench.opens[i].rowsPaintedAt != null, index, label + ': rows painted');
@@ -503,18 +564,61 @@ async function probe(page) {
   return out;
 }
 
+// The query typed into the list's search a key at a time, then cleared; then each sort chosen.
+// Per key and per sort: its event to the rows painted, in ms.
+async function searchAndSort(page) {
+  await page.evaluate(() => { window.__bench.typed.length = 0; window.__bench.sorted.length = 0; document.getElementById('librarySearch').focus(); });
+  await page.keyboard.type(SEARCH_QUERY, { delay: 120 });
+  await sleep(300);
+  const shown = await page.evaluate(() => core.parts.lib.state.view.length);
+  for (let i = 0; i < SEARCH_QUERY.length; i++) await page.keyboard.press('Backspace', firefox ? {} : { delay: 20 });
+  await sleep(300);
+  const typed = await page.evaluate(() => window.__bench.typed.splice(0));
+  for (const sort of ['title', 'added', 'artist']) {
+    if (firefox) await page.select('#librarySort', sort); else await page.selectOption('#librarySort', sort);
+    await sleep(400);
+  }
+  const sorted = await page.evaluate(() => window.__bench.sorted.splice(0));
+  return { query: SEARCH_QUERY, keys: typed.length, shown_for_query: shown,
+    typing_ms: spread(typed.slice(0, SEARCH_QUERY.length)), deleting_ms: spread(typed.slice(SEARCH_QUERY.length)), key_ms: typed.map(r2),
+    sort_ms: Object.fromEntries(['title', 'added', 'artist'].map((name, i) => [name, r2(sorted[i])])), sort_max_ms: r2(Math.max(...sorted)) };
+}
+
+// Stalls (a posted message held beyond STALL_MS) in [from, to): the longest and how many.
+function stallsIn(stalls, from, to) {
+  const inside = stalls.filter(e => e.start + e.duration > from && e.start < to);
+  return { max_ms: r2(inside.length ? Math.max(...inside.map(e => e.duration)) : 0), over_50ms: inside.length };
+}
+
+// The browser with a persistent profile and its one page: {page, cdp (Chromium only), version, close}.
+async function launch(profile) {
+  if (firefox) {
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath(), headless: true, userDataDir: profile,
+      protocolTimeout: 600_000 });
+    const page = (await browser.pages())[0] || await browser.newPage();
+    await page.setViewport({ width: 1280, height: 900 });
+    return { page, cdp: null, version: (await browser.version()).replace(/^firefox\//i, ''), close: () => browser.close(),
+      addInit: (fn, arg) => page.evaluateOnNewDocument(fn, arg) };
+  }
+  const launchArgs = process.getuid?.() === 0 ? [...FLAGS, '--no-sandbox'] : FLAGS;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args: launchArgs, viewport: { width: 1280, height: 900 },
+  });
+  const page = context.pages()[0] || await context.newPage();
+  return { page, context, cdp: await context.newCDPSession(page), version: context.browser()?.version() ?? null, close: () => context.close(),
+    addInit: (fn, arg) => page.addInitScript(fn, arg) };
+}
+
 const expected = countMp3(folder);
 const profile = mkdtempSync(path.join(os.tmpdir(), 'corvelle-library-bench-'));
-const launchArgs = process.getuid?.() === 0 ? [...FLAGS, '--no-sandbox'] : FLAGS;
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath(), headless: true, args: launchArgs, viewport: { width: 1280, height: 900 },
-});
-const result = { tracks_expected: expected };
+const launched = await launch(profile);
+const result = { tracks_expected: expected, browser: browserKind };
 try {
-  result.chromium = context.browser()?.version() ?? null;
-  const page = context.pages()[0] || await context.newPage();
+  const { page, cdp } = launched;
+  result.version = launched.version;
+  if (!firefox) result.chromium = launched.version;
   page.on('pageerror', err => console.error('page error:', err.message));
-  await page.addInitScript(instrument, { phases });
+  await launched.addInit(instrument, { phases, stallMs: STALL_MS });
   if (replacements.length) {
     await page.route(url => url.pathname === '/', async route => {
       const response = await route.fetch();
@@ -527,10 +631,9 @@ try {
     });
     result.replaced = replacements;
   }
-  const cdp = await context.newCDPSession(page);
   await page.goto(base, { waitUntil: 'load' });
   await until(page, () => typeof core !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section');
-  result.chromium ??= await page.evaluate(() => navigator.userAgent.match(/Chrome\/([\d.]+)/)?.[1] ?? null);
+  if (!firefox) result.version = result.chromium ??= await page.evaluate(() => navigator.userAgent.match(/Chrome\/([\d.]+)/)?.[1] ?? null);
   if (probeOnly) {
     console.log(JSON.stringify({ chromium: result.chromium, files_expected: expected, probe: await probe(page) }));
     process.exitCode = 0;
@@ -544,10 +647,10 @@ try {
   const cacheStart = Date.now();
   while (await page.evaluate(tagsCached) < first.read) {
     if (Date.now() - cacheStart > WAIT_MS) throw new Error('the tag cache was not written');
-    await page.waitForTimeout(50);
+    await sleep(50);
   }
   const cachedAt = (await page.evaluate(() => performance.now()));
-  await page.waitForTimeout(300); // the write's own long task, if any, reported
+  await sleep(300); // the write's own long task, if any, reported
   let state = await benchState(page);
   result.first_open = {
     tracks: first.tracks, files_on_input: first.files, read: first.read, failed: first.failed,
@@ -559,6 +662,8 @@ try {
     cache_written_ms: r2(cachedAt - first.changeAt),
     longtasks_reading: longtasksIn(state.longtasks, first.changeAt, first.doneAt),
     longtasks_until_cached: longtasksIn(state.longtasks, first.changeAt, state.now),
+    stalls_reading: stallsIn(state.stalls, first.changeAt, first.doneAt),
+    stalls_until_cached: stallsIn(state.stalls, first.changeAt, state.now),
     long_frame_scripts: loafScripts(state.loafs, first.changeAt, state.now),
   };
   if (phases) result.first_open.phases = phaseSummary(state.calls, first.changeAt, state.now);
@@ -575,6 +680,9 @@ try {
   result.scroll = { step_px: SCROLL_STEP_PX, frames: s.frames, frame_ms: spread(s.deltas), main_thread_ms: spread(s.work),
     ...(trace ? { trace } : {}), render_ms: spread(s.renders), at_rest_main_thread_ms: spread(still.work), blank_frames: s.blank, rows_in_dom: s.rowsInDom, wheel_frame_ms: spread(wheelDeltas) };
 
+  // Search and sort over every track.
+  result.search_sort = await searchAndSort(page);
+
   // The second open, from the cache, in a new document of the same profile.
   await page.reload({ waitUntil: 'load' });
   await until(page, () => typeof core !== 'undefined' && document.getElementById('libraryFolderInput'), null, 'the library section again');
@@ -588,12 +696,13 @@ try {
     all_cached_read_ms: r2(second.readReachedAt - second.changeAt),
     all_settled_ms: r2(second.doneAt - second.changeAt),
     longtasks: longtasksIn(state.longtasks, second.changeAt, state.now),
+    stalls: stallsIn(state.stalls, second.changeAt, state.now),
     long_frame_scripts: loafScripts(state.loafs, second.changeAt, state.now),
   };
   if (phases) result.second_open.phases = phaseSummary(state.calls, second.changeAt, state.now);
   console.log(JSON.stringify(result));
   }
 } finally {
-  await context.close();
+  await launched.close();
   rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
