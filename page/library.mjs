@@ -17,7 +17,7 @@ import { playlistIsFile } from './m3u.mjs';
 import { coverSource } from './cover-plan.mjs';
 import { coverFolders } from './covers.mjs';
 import { lrcDecode, lrcFromTags, lrcParse } from './lrc.mjs';
-import { libKeys, libView, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
+import { libKeys, libView, libViewFind, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
 const LIB_ROW_HEIGHT = 46;     // px: one list row
@@ -45,6 +45,7 @@ const lib = {
   query: '',
   sort: 'artist',
   viewOf: null,          // the query and sort the view was made for: {query, sort}
+  orders: new Map(),     // sort → every track in that order, as of the view (the others dropped when tracks change)
   changed: new Set(),    // tracks new or with new fields since the view was made
   viewStale: false,      // tracks have left: the view is made again whole
   shuffle: false,
@@ -907,15 +908,24 @@ function libTakeDrop(transfer) {
 
 // ---- The list ----
 
-// Brings the list up to date. While tags stream in, only the tracks that changed find their places
-// again: re-sorting 50,000 rows each time held the page up for a fifth of a second.
+// Brings the list up to date. Every track is kept in the order shown, and a search filters that:
+// while tags stream in, only the tracks that changed find their places again (re-sorting 50,000
+// rows each time held the page up for a fifth of a second), and a key typed in the search sorts
+// nothing. An order chosen before is kept while no track changes, so going back to it is at once.
 function libRefresh() {
   clearTimeout(lib.refreshTimer);
   lib.refreshTimer = null;
   const current = lib.view[lib.active];
   const { query, sort } = lib;
-  if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
-  else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
+  const changed = lib.viewStale || lib.changed.size > 0;
+  if (changed) {
+    const shown = !lib.viewStale && lib.orders.get(sort);
+    lib.orders.clear();
+    if (shown) lib.orders.set(sort, libViewUpdate(shown, [...lib.changed], '', sort));
+  }
+  if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, '', sort));
+  const same = !changed && lib.viewOf && lib.viewOf.sort === sort; // the view is of the same tracks, in the same order
+  if (!same || lib.viewOf.query !== query) lib.view = libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
   lib.viewOf = { query, sort };
   lib.viewStale = false;
   lib.changed.clear();

@@ -43,6 +43,18 @@ export function libView(tracks, query, sort) {
   return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
 }
 
+// The tracks a query finds, from sorted (libView of every track with no query), in its order: the
+// same as libView(tracks, query, sort) without sorting again. last, where given, is the view of
+// another query made from the same sorted list: where each of its words lies within a word of this
+// query, what this one finds lies among what that one found, and only those are searched (a key
+// typed at the end of the search box narrows the list it shows).
+export function libViewFind(sorted, query, last = null) {
+  const words = libWords(query);
+  if (!words.length) return sorted;
+  const narrows = last && libWords(last.query).every(old => words.some(word => word.includes(old)));
+  return (narrows ? last.view : sorted).filter(track => libMatches(track, words));
+}
+
 // The view after some tracks changed (new, or their fields read), the query and the order as
 // before: the same as libView over every track, without sorting them all again. The changed ones
 // leave their places, are sorted among themselves, and go back in, each found its place by binary

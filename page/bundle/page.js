@@ -2923,6 +2923,12 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
+  function libViewFind(sorted, query, last = null) {
+    const words = libWords(query);
+    if (!words.length) return sorted;
+    const narrows = last && libWords(last.query).every((old) => words.some((word) => word.includes(old)));
+    return (narrows ? last.view : sorted).filter((track) => libMatches(track, words));
+  }
   function libViewUpdate(view5, changed, query, sort) {
     const compare = LIB_SORTS[sort] || LIB_SORTS.artist;
     const words = libWords(query);
@@ -3615,6 +3621,8 @@
     sort: "artist",
     viewOf: null,
     // the query and sort the view was made for: {query, sort}
+    orders: /* @__PURE__ */ new Map(),
+    // sort → every track in that order, as of the view (the others dropped when tracks change)
     changed: /* @__PURE__ */ new Set(),
     // tracks new or with new fields since the view was made
     viewStale: false,
@@ -4456,8 +4464,15 @@
     lib.refreshTimer = null;
     const current = lib.view[lib.active];
     const { query, sort } = lib;
-    if (lib.viewStale || !lib.viewOf || lib.viewOf.query !== query || lib.viewOf.sort !== sort) lib.view = libView(lib.tracks, query, sort);
-    else if (lib.changed.size) lib.view = libViewUpdate(lib.view, [...lib.changed], query, sort);
+    const changed = lib.viewStale || lib.changed.size > 0;
+    if (changed) {
+      const shown = !lib.viewStale && lib.orders.get(sort);
+      lib.orders.clear();
+      if (shown) lib.orders.set(sort, libViewUpdate(shown, [...lib.changed], "", sort));
+    }
+    if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, "", sort));
+    const same = !changed && lib.viewOf && lib.viewOf.sort === sort;
+    if (!same || lib.viewOf.query !== query) lib.view = libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
     lib.viewOf = { query, sort };
     lib.viewStale = false;
     lib.changed.clear();

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   libCountText, libDurationText, libFold, libKeys, libQueueNext, libQueuePrev, libQueueRebase, libQueueStart,
-  libShuffled, libSkippedText, libView, libViewUpdate,
+  libShuffled, libSkippedText, libView, libViewFind, libViewUpdate,
 } from '../../page/queue.mjs';
 import fc from 'fast-check';
 
@@ -82,6 +82,23 @@ test('a view updated with the tracks that changed is the view made whole, in eve
         changed.push(t);
       }
       assert.deepEqual(ids(libViewUpdate(view, changed, query, sort)), ids(libView(tracks, query, sort)));
+    },
+  ), { numRuns: 3000 });
+});
+
+test('a search of every track in its order, from scratch or narrowing the view of the query before, is the view made whole', () => {
+  const QUERIES = ['', 'a', 'ab', 'a b', 'b a', 'zoe', 'zo', 'z', 'b various', 'various', 'é', 'e', 'ab zoe', 'A  B'];
+  fc.assert(fc.property(
+    fc.array(fieldsArb, { maxLength: 40 }),
+    fc.constantFrom('artist', 'title', 'added'),
+    fc.constantFrom(...QUERIES), // the query typed before
+    fc.constantFrom(...QUERIES), // the query now
+    (fields, sort, before, query) => {
+      const tracks = fields.map((f, i) => track(i + 1, f));
+      const sorted = libView(tracks, '', sort);
+      const last = { query: before, view: libViewFind(sorted, before) };
+      assert.deepEqual(ids(libViewFind(sorted, query)), ids(libView(tracks, query, sort)), 'from every track');
+      assert.deepEqual(ids(libViewFind(sorted, query, last)), ids(libView(tracks, query, sort)), `after “${before}”`);
     },
   ), { numRuns: 3000 });
 });
