@@ -17,7 +17,7 @@ import { playlistIsFile } from './m3u.mjs';
 import { coverSource } from './cover-plan.mjs';
 import { coverFolders } from './covers.mjs';
 import { lrcDecode, lrcFromTags, lrcParse } from './lrc.mjs';
-import { libKeys, libView, libViewFind, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
+import { libByTitle, libKeys, libView, libViewFind, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
 const LIB_ROW_HEIGHT = 46;     // px: one list row
@@ -922,6 +922,10 @@ function libRefresh() {
     const shown = !lib.viewStale && lib.orders.get(sort);
     lib.orders.clear();
     if (shown) lib.orders.set(sort, libViewUpdate(shown, [...lib.changed], '', sort));
+  }
+  if (sort === 'title' && !lib.orders.has(sort)) {
+    if (!lib.orders.has('artist')) lib.orders.set('artist', libView(lib.tracks, '', 'artist'));
+    lib.orders.set(sort, libByTitle(lib.orders.get('artist')));
   }
   if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, '', sort));
   const same = !changed && lib.viewOf && lib.viewOf.sort === sort; // the view is of the same tracks, in the same order

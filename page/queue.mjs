@@ -43,6 +43,15 @@ export function libView(tracks, query, sort) {
   return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
 }
 
+// Every track by title, from artistOrder (libView of them all by artist): tracks of one title keep
+// that order, as LIB_SORTS.title has them, at one comparison of text a pair where LIB_SORTS.title
+// takes up to five (Firefox took 0.3 s to sort 50,000 tracks by title that way).
+export function libByTitle(artistOrder) {
+  const by = artistOrder.map((track, at) => ({ title: track.keys.title, at, track }));
+  by.sort((a, b) => (a.title < b.title ? -1 : a.title > b.title ? 1 : a.at - b.at));
+  return by.map(entry => entry.track);
+}
+
 // The tracks a query finds, from sorted (libView of every track with no query), in its order: the
 // same as libView(tracks, query, sort) without sorting again. last, where given, is the view of
 // another query made from the same sorted list: where each of its words lies within a word of this

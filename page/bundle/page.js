@@ -2923,6 +2923,11 @@
     const shown = words.length ? tracks.filter((track) => libMatches(track, words)) : tracks.slice();
     return shown.sort(LIB_SORTS[sort] || LIB_SORTS.artist);
   }
+  function libByTitle(artistOrder) {
+    const by = artistOrder.map((track, at) => ({ title: track.keys.title, at, track }));
+    by.sort((a, b) => a.title < b.title ? -1 : a.title > b.title ? 1 : a.at - b.at);
+    return by.map((entry) => entry.track);
+  }
   function libViewFind(sorted, query, last = null) {
     const words = libWords(query);
     if (!words.length) return sorted;
@@ -4469,6 +4474,10 @@
       const shown = !lib.viewStale && lib.orders.get(sort);
       lib.orders.clear();
       if (shown) lib.orders.set(sort, libViewUpdate(shown, [...lib.changed], "", sort));
+    }
+    if (sort === "title" && !lib.orders.has(sort)) {
+      if (!lib.orders.has("artist")) lib.orders.set("artist", libView(lib.tracks, "", "artist"));
+      lib.orders.set(sort, libByTitle(lib.orders.get("artist")));
     }
     if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, "", sort));
     const same = !changed && lib.viewOf && lib.viewOf.sort === sort;

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   libCountText, libDurationText, libFold, libKeys, libQueueNext, libQueuePrev, libQueueRebase, libQueueStart,
-  libShuffled, libSkippedText, libView, libViewFind, libViewUpdate,
+  libByTitle, libShuffled, libSkippedText, libView, libViewFind, libViewUpdate,
 } from '../../page/queue.mjs';
 import fc from 'fast-check';
 
@@ -101,6 +101,13 @@ test('a search of every track in its order, from scratch or narrowing the view o
       assert.deepEqual(ids(libViewFind(sorted, query, last)), ids(libView(tracks, query, sort)), `after “${before}”`);
     },
   ), { numRuns: 3000 });
+});
+
+test('the title order made from the artist order is the title order made whole', () => {
+  fc.assert(fc.property(fc.array(fieldsArb, { maxLength: 60 }), fields => {
+    const tracks = fields.map((f, i) => track(i + 1, f));
+    assert.deepEqual(ids(libByTitle(libView(tracks, '', 'artist'))), ids(libView(tracks, '', 'title')));
+  }), { numRuns: 3000 });
 });
 
 test('the queue runs from the row played, and stops, wraps or replays as repeat says', () => {
