@@ -139,17 +139,18 @@ function instrument({ phases, stallMs }) {
   };
   observe('longtask', b.longtasks);
   observe('long-animation-frame', b.loafs);
-  // Stalls, in any browser: a message posted to the page itself every few ms; how long it waited
-  // beyond that is how long the main thread was held by other work.
+  // Stalls, in any browser: a message the page posts itself 4 ms after the last came (a timer,
+  // then a message): the time between two beyond that is how long the main thread was held by
+  // other work, whether the timer or the message was kept waiting.
   b.stalls = [];
   const ping = new MessageChannel();
-  let posted = 0;
+  let came = performance.now();
   ping.port1.onmessage = () => {
     const now = performance.now();
-    if (now - posted > stallMs) b.stalls.push({ start: posted, duration: now - posted });
-    setTimeout(() => { posted = performance.now(); ping.port2.postMessage(0); }, 4);
+    if (now - came - 4 > stallMs) b.stalls.push({ start: came, duration: now - came - 4 });
+    came = now;
+    setTimeout(() => ping.port2.postMessage(0), 4);
   };
-  posted = performance.now();
   ping.port2.postMessage(0);
   // Each key typed into the search, and each sort chosen: the event to the rows painted.
   b.typed = [];
