@@ -585,10 +585,14 @@ async function searchAndSort(page) {
     sort_ms: Object.fromEntries(['title', 'added', 'artist'].map((name, i) => [name, r2(sorted[i])])), sort_max_ms: r2(Math.max(...sorted)) };
 }
 
-// Stalls (a posted message held beyond STALL_MS) in [from, to): the longest and how many.
+// Stalls (the bench's message held beyond STALL_MS) in [from, to): the longest and how many,
+// counting only the part after `from`, as for long tasks (the files set by the driver are listed
+// on the page's main thread before the change event).
 function stallsIn(stalls, from, to) {
-  const inside = stalls.filter(e => e.start + e.duration > from && e.start < to);
-  return { max_ms: r2(inside.length ? Math.max(...inside.map(e => e.duration)) : 0), over_50ms: inside.length };
+  const inside = stalls.filter(e => e.start + e.duration > from && e.start < to)
+    .map(e => ({ at_ms: r2(e.start - from), ms: r2(Math.min(e.start + e.duration, to) - Math.max(e.start, from)) }))
+    .filter(e => e.ms > STALL_MS);
+  return { max_ms: r2(inside.length ? Math.max(...inside.map(e => e.ms)) : 0), over_50ms: inside.length, list: inside };
 }
 
 // The browser with a persistent profile and its one page: {page, cdp (Chromium only), version, close}.
