@@ -28,6 +28,7 @@ const LIB_REFRESH_MS = 300;    // while tags stream in, the list takes them in a
 const LIB_MAKE_SLICE = 1000;   // files taken and tracks made per task
 const LIB_CHECK_MS = 12;       // ms a task spends asking files their sizes and dates: each asks the
                                // browser, 0.14 ms a file among 10,000, twice that among 50,000
+const LIB_FOUND_KEPT = 32;     // the views of the last queries typed, kept while no track changes
 const LIB_CACHE_SLICE = 500;   // tag-cache look-ups or writes per transaction
 const LIB_LYRICS_MAX = 1 << 20; // bytes: a larger .lrc is no lyrics file, and is not read
 const LIB_PICTURES = new Set(['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp']); // a folder's covers, not tracks
@@ -46,6 +47,7 @@ const lib = {
   sort: 'artist',
   viewOf: null,          // the query and sort the view was made for: {query, sort}
   orders: new Map(),     // sort → every track in that order, as of the view (the others dropped when tracks change)
+  found: new Map(),      // query → its view, of the same tracks in the same order: a key deleted finds it again
   changed: new Set(),    // tracks new or with new fields since the view was made
   viewStale: false,      // tracks have left: the view is made again whole
   shuffle: false,
@@ -911,7 +913,8 @@ function libTakeDrop(transfer) {
 // Brings the list up to date. Every track is kept in the order shown, and a search filters that:
 // while tags stream in, only the tracks that changed find their places again (re-sorting 50,000
 // rows each time held the page up for a fifth of a second), and a key typed in the search sorts
-// nothing. An order chosen before is kept while no track changes, so going back to it is at once.
+// nothing. An order chosen before, and the views of the last queries, are kept while no track
+// changes: going back to an order, or deleting a key typed, finds the list at once.
 function libRefresh() {
   clearTimeout(lib.refreshTimer);
   lib.refreshTimer = null;
@@ -929,7 +932,13 @@ function libRefresh() {
   }
   if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, '', sort));
   const same = !changed && lib.viewOf && lib.viewOf.sort === sort; // the view is of the same tracks, in the same order
-  if (!same || lib.viewOf.query !== query) lib.view = libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+  if (!same) lib.found.clear();
+  if (!same || lib.viewOf.query !== query) {
+    lib.view = lib.found.get(query) || libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+    lib.found.delete(query);
+    lib.found.set(query, lib.view);
+    if (lib.found.size > LIB_FOUND_KEPT) lib.found.delete(lib.found.keys().next().value);
+  }
   lib.viewOf = { query, sort };
   lib.viewStale = false;
   lib.changed.clear();

@@ -3597,6 +3597,7 @@
   var LIB_REFRESH_MS = 300;
   var LIB_MAKE_SLICE = 1e3;
   var LIB_CHECK_MS = 12;
+  var LIB_FOUND_KEPT = 32;
   var LIB_CACHE_SLICE = 500;
   var LIB_LYRICS_MAX = 1 << 20;
   var LIB_PICTURES = /* @__PURE__ */ new Set(["jpg", "jpeg", "png", "gif", "webp", "bmp"]);
@@ -3628,6 +3629,8 @@
     // the query and sort the view was made for: {query, sort}
     orders: /* @__PURE__ */ new Map(),
     // sort → every track in that order, as of the view (the others dropped when tracks change)
+    found: /* @__PURE__ */ new Map(),
+    // query → its view, of the same tracks in the same order: a key deleted finds it again
     changed: /* @__PURE__ */ new Set(),
     // tracks new or with new fields since the view was made
     viewStale: false,
@@ -4481,7 +4484,13 @@
     }
     if (!lib.orders.has(sort)) lib.orders.set(sort, libView(lib.tracks, "", sort));
     const same = !changed && lib.viewOf && lib.viewOf.sort === sort;
-    if (!same || lib.viewOf.query !== query) lib.view = libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+    if (!same) lib.found.clear();
+    if (!same || lib.viewOf.query !== query) {
+      lib.view = lib.found.get(query) || libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+      lib.found.delete(query);
+      lib.found.set(query, lib.view);
+      if (lib.found.size > LIB_FOUND_KEPT) lib.found.delete(lib.found.keys().next().value);
+    }
     lib.viewOf = { query, sort };
     lib.viewStale = false;
     lib.changed.clear();

@@ -772,4 +772,14 @@ test('a search typed with the list scrolled far down shows the rows it finds, an
   await page.fill('#librarySearch', '');
   await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks' && document.querySelectorAll('.lib-row').length > 0,
     undefined, { what: 'every row again' });
+  // A track that comes in after a search was typed is found by it when it is typed again.
+  await page.evaluate(one => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(one)], 'take 600.mp3', { type: 'audio/mpeg' }));
+    data.items.add(new File([new Uint8Array(one)], 'other.mp3', { type: 'audio/mpeg' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes);
+  await until(page, () => document.getElementById('libraryCount').textContent === '602 tracks', undefined, { what: 'two more' });
+  await page.fill('#librarySearch', 'take 0');
+  await until(page, () => document.getElementById('libraryCount').textContent === '602 tracks · 196 shown', undefined, { what: 'the new one found' });
 });
