@@ -17,7 +17,7 @@ import { playlistIsFile } from './m3u.mjs';
 import { coverSource } from './cover-plan.mjs';
 import { coverFolders } from './covers.mjs';
 import { lrcDecode, lrcFromTags, lrcParse } from './lrc.mjs';
-import { libByTitle, libKeys, libView, libViewFind, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
+import { libByTitle, libKeys, libSearchIndex, libView, libViewFind, libViewUpdate, libQueueStart, libQueueNext, libQueuePrev, libQueueRebase, libCountText,
   libSkippedText, libDurationText } from './queue.mjs';
 
 const LIB_ROW_HEIGHT = 46;     // px: one list row
@@ -48,6 +48,7 @@ const lib = {
   viewOf: null,          // the query and sort the view was made for: {query, sort}
   orders: new Map(),     // sort → every track in that order, as of the view (the others dropped when tracks change)
   found: new Map(),      // query → its view, of the same tracks in the same order: a key deleted finds it again
+  searchIndex: null,     // {of, index}: libSearchIndex of the order `of`, made when the search is focused
   changed: new Set(),    // tracks new or with new fields since the view was made
   viewStale: false,      // tracks have left: the view is made again whole
   shuffle: false,
@@ -934,7 +935,10 @@ function libRefresh() {
   const same = !changed && lib.viewOf && lib.viewOf.sort === sort; // the view is of the same tracks, in the same order
   if (!same) lib.found.clear();
   if (!same || lib.viewOf.query !== query) {
-    lib.view = lib.found.get(query) || libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+    const sorted = lib.orders.get(sort);
+    if (lib.searchIndex && lib.searchIndex.of !== sorted) lib.searchIndex = null; // of an order gone
+    const index = lib.searchIndex && lib.searchIndex.index;
+    lib.view = lib.found.get(query) || libViewFind(sorted, query, same ? { query: lib.viewOf.query, view: lib.view } : null, index);
     lib.found.delete(query);
     lib.found.set(query, lib.view);
     if (lib.found.size > LIB_FOUND_KEPT) lib.found.delete(lib.found.keys().next().value);
@@ -953,6 +957,14 @@ function libRefresh() {
   libShowCounts();
   libRender();
   libNotify('list');
+}
+
+// The search's index of the order shown, made where it is not (as the search box takes the focus,
+// before the first key: making it costs about what one search without it does).
+function libSearchReady() {
+  if (lib.changed.size || lib.viewStale) return; // the order is about to be made again
+  const sorted = lib.orders.get(lib.sort);
+  if (sorted && sorted.length && (!lib.searchIndex || lib.searchIndex.of !== sorted)) lib.searchIndex = { of: sorted, index: libSearchIndex(sorted) };
 }
 
 // While tags stream in, the list is re-sorted now and then, not on every tag.
@@ -1442,7 +1454,8 @@ function libBuildSection() {
   });
   $('#libraryFolderInput').addEventListener('change', libTakeInput);
   $('#libraryFiles').addEventListener('change', libTakeInput);
-  $('#librarySearch').addEventListener('input', e => { lib.query = e.target.value; libRefresh(); });
+  $('#librarySearch').addEventListener('focus', libSearchReady);
+  $('#librarySearch').addEventListener('input', e => { lib.query = e.target.value; libSearchReady(); libRefresh(); });
   $('#librarySort').addEventListener('change', e => { lib.sort = e.target.value; libRefresh(); });
   $('#libraryShuffle').addEventListener('click', libToggleShuffle);
   $('#libraryRepeat').addEventListener('click', libCycleRepeat);

@@ -52,15 +52,49 @@ export function libByTitle(artistOrder) {
   return by.map(entry => entry.track);
 }
 
+// The search texts of a view (libView of every track) as one text, each track's followed by a line
+// break (no query word holds one), and where each begins: a word is then found by the engine's own
+// text search, from one track's match on to the next track, where a search in each of 50,000
+// texts took 22 ms.
+export function libSearchIndex(sorted) {
+  const starts = new Int32Array(sorted.length + 1);
+  const texts = new Array(sorted.length);
+  let at = 0;
+  for (let i = 0; i < sorted.length; i++) {
+    starts[i] = at;
+    texts[i] = sorted[i].keys.search;
+    at += texts[i].length + 1;
+  }
+  starts[sorted.length] = at;
+  return { text: texts.join('\n') + '\n', starts };
+}
+
+// The tracks of sorted whose texts (index: libSearchIndex(sorted)) hold every word.
+function libFindIn(sorted, { text, starts }, words) {
+  let found = null;
+  for (const word of words) {
+    const hits = new Uint8Array(sorted.length);
+    let i = 0;
+    for (let at = text.indexOf(word); at >= 0; at = text.indexOf(word, starts[i + 1])) {
+      while (starts[i + 1] <= at) i++;
+      if (!found || found[i]) hits[i] = 1;
+    }
+    found = hits;
+  }
+  return sorted.filter((track, i) => found[i]);
+}
+
 // The tracks a query finds, from sorted (libView of every track with no query), in its order: the
 // same as libView(tracks, query, sort) without sorting again. last, where given, is the view of
 // another query made from the same sorted list: where each of its words lies within a word of this
 // query, what this one finds lies among what that one found, and only those are searched (a key
-// typed at the end of the search box narrows the list it shows).
-export function libViewFind(sorted, query, last = null) {
+// typed at the end of the search box narrows the list it shows). index, where given, is
+// libSearchIndex(sorted): searched instead, unless the last view is a small part of sorted.
+export function libViewFind(sorted, query, last = null, index = null) {
   const words = libWords(query);
   if (!words.length) return sorted;
   const narrows = last && libWords(last.query).every(old => words.some(word => word.includes(old)));
+  if (index && !(narrows && last.view.length * 8 < sorted.length)) return libFindIn(sorted, index, words);
   return (narrows ? last.view : sorted).filter(track => libMatches(track, words));
 }
 

@@ -2928,10 +2928,36 @@
     by.sort((a, b) => a.title < b.title ? -1 : a.title > b.title ? 1 : a.at - b.at);
     return by.map((entry) => entry.track);
   }
-  function libViewFind(sorted, query, last = null) {
+  function libSearchIndex(sorted) {
+    const starts = new Int32Array(sorted.length + 1);
+    const texts = new Array(sorted.length);
+    let at = 0;
+    for (let i = 0; i < sorted.length; i++) {
+      starts[i] = at;
+      texts[i] = sorted[i].keys.search;
+      at += texts[i].length + 1;
+    }
+    starts[sorted.length] = at;
+    return { text: texts.join("\n") + "\n", starts };
+  }
+  function libFindIn(sorted, { text: text2, starts }, words) {
+    let found = null;
+    for (const word of words) {
+      const hits = new Uint8Array(sorted.length);
+      let i = 0;
+      for (let at = text2.indexOf(word); at >= 0; at = text2.indexOf(word, starts[i + 1])) {
+        while (starts[i + 1] <= at) i++;
+        if (!found || found[i]) hits[i] = 1;
+      }
+      found = hits;
+    }
+    return sorted.filter((track, i) => found[i]);
+  }
+  function libViewFind(sorted, query, last = null, index = null) {
     const words = libWords(query);
     if (!words.length) return sorted;
     const narrows = last && libWords(last.query).every((old) => words.some((word) => word.includes(old)));
+    if (index && !(narrows && last.view.length * 8 < sorted.length)) return libFindIn(sorted, index, words);
     return (narrows ? last.view : sorted).filter((track) => libMatches(track, words));
   }
   function libViewUpdate(view5, changed, query, sort) {
@@ -3631,6 +3657,8 @@
     // sort → every track in that order, as of the view (the others dropped when tracks change)
     found: /* @__PURE__ */ new Map(),
     // query → its view, of the same tracks in the same order: a key deleted finds it again
+    searchIndex: null,
+    // {of, index}: libSearchIndex of the order `of`, made when the search is focused
     changed: /* @__PURE__ */ new Set(),
     // tracks new or with new fields since the view was made
     viewStale: false,
@@ -4486,7 +4514,10 @@
     const same = !changed && lib.viewOf && lib.viewOf.sort === sort;
     if (!same) lib.found.clear();
     if (!same || lib.viewOf.query !== query) {
-      lib.view = lib.found.get(query) || libViewFind(lib.orders.get(sort), query, same ? { query: lib.viewOf.query, view: lib.view } : null);
+      const sorted = lib.orders.get(sort);
+      if (lib.searchIndex && lib.searchIndex.of !== sorted) lib.searchIndex = null;
+      const index = lib.searchIndex && lib.searchIndex.index;
+      lib.view = lib.found.get(query) || libViewFind(sorted, query, same ? { query: lib.viewOf.query, view: lib.view } : null, index);
       lib.found.delete(query);
       lib.found.set(query, lib.view);
       if (lib.found.size > LIB_FOUND_KEPT) lib.found.delete(lib.found.keys().next().value);
@@ -4504,6 +4535,11 @@
     libShowCounts();
     libRender();
     libNotify("list");
+  }
+  function libSearchReady() {
+    if (lib.changed.size || lib.viewStale) return;
+    const sorted = lib.orders.get(lib.sort);
+    if (sorted && sorted.length && (!lib.searchIndex || lib.searchIndex.of !== sorted)) lib.searchIndex = { of: sorted, index: libSearchIndex(sorted) };
   }
   function libScheduleRefresh() {
     if (lib.refreshTimer === null) lib.refreshTimer = setTimeout(libRefresh, LIB_REFRESH_MS);
@@ -4941,8 +4977,10 @@
     });
     $("#libraryFolderInput").addEventListener("change", libTakeInput);
     $("#libraryFiles").addEventListener("change", libTakeInput);
+    $("#librarySearch").addEventListener("focus", libSearchReady);
     $("#librarySearch").addEventListener("input", (e) => {
       lib.query = e.target.value;
+      libSearchReady();
       libRefresh();
     });
     $("#librarySort").addEventListener("change", (e) => {

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   libCountText, libDurationText, libFold, libKeys, libQueueNext, libQueuePrev, libQueueRebase, libQueueStart,
-  libByTitle, libShuffled, libSkippedText, libView, libViewFind, libViewUpdate,
+  libByTitle, libSearchIndex, libShuffled, libSkippedText, libView, libViewFind, libViewUpdate,
 } from '../../page/queue.mjs';
 import fc from 'fast-check';
 
@@ -86,7 +86,7 @@ test('a view updated with the tracks that changed is the view made whole, in eve
   ), { numRuns: 3000 });
 });
 
-test('a search of every track in its order, from scratch or narrowing the view of the query before, is the view made whole', () => {
+test('a search of every track in its order, from scratch, narrowing the view of the query before or in the index of their texts, is the view made whole', () => {
   const QUERIES = ['', 'a', 'ab', 'a b', 'b a', 'zoe', 'zo', 'z', 'b various', 'various', 'é', 'e', 'ab zoe', 'A  B'];
   fc.assert(fc.property(
     fc.array(fieldsArb, { maxLength: 40 }),
@@ -99,6 +99,9 @@ test('a search of every track in its order, from scratch or narrowing the view o
       const last = { query: before, view: libViewFind(sorted, before) };
       assert.deepEqual(ids(libViewFind(sorted, query)), ids(libView(tracks, query, sort)), 'from every track');
       assert.deepEqual(ids(libViewFind(sorted, query, last)), ids(libView(tracks, query, sort)), `after “${before}”`);
+      const index = libSearchIndex(sorted);
+      assert.deepEqual(ids(libViewFind(sorted, query, null, index)), ids(libView(tracks, query, sort)), 'in the index');
+      assert.deepEqual(ids(libViewFind(sorted, query, last, index)), ids(libView(tracks, query, sort)), `in the index, after “${before}”`);
     },
   ), { numRuns: 3000 });
 });
