@@ -335,11 +335,10 @@ for (const [how, c] of FOLDER_AGAIN) {
   });
 }
 
-test('a long library draws only the rows in view; scrolling and the keys reach its last row', async () => {
-  await musicFolder();
-  const page = await h.open('/');
+// 600 copies of one untagged track dropped on the page at once, "take 000.mp3" on; back once all are
+// rows, with the track's bytes.
+async function dropTakes(page) {
   const bytes = [...readFileSync(path.join(folder, TRACKS[5].path))];
-  // 600 untagged files dropped at once: their titles come from their names.
   await page.evaluate(one => {
     const data = new DataTransfer();
     const body = new Uint8Array(one);
@@ -347,6 +346,13 @@ test('a long library draws only the rows in view; scrolling and the keys reach i
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   }, bytes);
   await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks', undefined, { what: '600 rows' });
+  return bytes;
+}
+
+test('a long library draws only the rows in view; scrolling and the keys reach its last row', async () => {
+  await musicFolder();
+  const page = await h.open('/');
+  await dropTakes(page); // 600 untagged files at once: their titles come from their names
   const drawn = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => r.firstElementChild.textContent));
   const first = await drawn();
   assert.ok(first.length <= 10 + 2 * 8, `${first.length} row elements for 600 tracks`);
@@ -748,14 +754,7 @@ test('files added by name and remembered by an earlier page (their tags cached u
 test('a search typed with the list scrolled far down shows the rows it finds, and all of them again once cleared', async () => {
   await musicFolder();
   const page = await h.open('/');
-  const bytes = [...readFileSync(path.join(folder, TRACKS[5].path))];
-  await page.evaluate(one => {
-    const data = new DataTransfer();
-    const body = new Uint8Array(one);
-    for (let i = 0; i < 600; i++) data.items.add(new File([body], `take ${String(i).padStart(3, '0')}.mp3`, { type: 'audio/mpeg' }));
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
-  }, bytes);
-  await until(page, () => document.getElementById('libraryCount').textContent === '600 tracks', undefined, { what: '600 rows' });
+  const bytes = await dropTakes(page);
   const drawn = () => page.evaluate(() => [...document.querySelectorAll('.lib-row')].map(r => r.firstElementChild.textContent).sort());
   // The search typed a key at a time, from the list's last row: fewer rows each key than the list was scrolled past.
   for (const query of ['take 0', 'take 00', 'take 001']) { // 195, 15 and 1 rows
